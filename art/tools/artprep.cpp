@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Build-time tool: turns a rasterised picture into what the program draws.
+//
+//   artprep masked IN OUT   card faces: 1-bit mask from alpha, colours on the page palette
+//   artprep opaque IN OUT   animation frames: opaque, colours on the page palette
+//   artprep icon16 IN OUT   the icon: 1-bit mask, its own 16 most frequent colours
+//
+// Reducing here, once, means the program never maps a colour at run time.
+#include "Palette.h"
+
+#include <QHash>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int MaskThreshold = 128;
+
+// Edge pixels that the mask keeps are blended onto white first: the page
+// under a card is white, so that is the colour the edge would show.
+QRgb OntoWhite(QRgb c)
+{
+    const int a = qAlpha(c);
+    auto blend = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+    return qRgb(blend(qRed(c)), blend(qGreen(c)), blend(qBlue(c)));
+}
+
+template <typename Map>
+QImage Reduce(const QImage &in, bool masked, Map map)
+{
+    QImage out(in.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x) {
+            const QRgb c = in.pixel(x, y);
+            const bool clear = masked && qAlpha(c) < MaskThreshold;
+            out.setPixel(x, y, clear ? qRgba(0, 0, 0, 0) : (map(OntoWhite(c)) | 0xff000000u));
+        }
+    return out;
+}
+
+std::vector<QRgb> MostFrequent(const QImage &in, int count)
+{
+    QHash<QRgb, int> histogram;
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x) {
+            const QRgb c = in.pixel(x, y);
+            if (qAlpha(c) >= MaskThreshold)
+                ++histogram[OntoWhite(c)];
+        }
+    std::vector<std::pair<int, QRgb>> byCount;
+    for (auto it = histogram.cbegin(); it != histogram.cend(); ++it)
+        byCount.emplace_back(it.value(), it.key());
+    // Most frequent first; equal counts by colour, so the result is repeatable.
+    std::sort(byCount.begin(), byCount.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    std::vector<QRgb> colours;
+    for (size_t i = 0; i < byCount.size() && static_cast<int>(i) < count; ++i)
+        colours.push_back(byCount[i].second);
+    return colours;
+}
+
+QRgb NearestOf(const std::vector<QRgb> &colours, QRgb c)
+{
+    QRgb best = colours.front();
+    int bestDistance = INT32_MAX;
+    for (QRgb e : colours) {
+        const int dr = qRed(c) - qRed(e), dg = qGreen(c) - qGreen(e), db = qBlue(c) - qBlue(e);
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            best = e;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: artprep masked|opaque|icon16 IN OUT\n");
+        return 2;
+    }
+    const QImage in = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_ARGB32);
+    if (in.isNull()) {
+        std::fprintf(stderr, "artprep: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    QImage out;
+    if (std::strcmp(argv[1], "masked") == 0) {
+        out = Reduce(in, true, Palette::Nearest);
+    } else if (std::strcmp(argv[1], "opaque") == 0) {
+        out = Reduce(in, false, Palette::Nearest).convertToFormat(QImage::Format_RGB32);
+    } else if (std::strcmp(argv[1], "icon16") == 0) {
+        const std::vector<QRgb> colours = MostFrequent(in, 16);
+        if (colours.empty()) {
+            std::fprintf(stderr, "artprep: %s is empty\n", argv[2]);
+            return 1;
+        }
+        out = Reduce(in, true, [&](QRgb c) { return NearestOf(colours, c); });
+    } else {
+        std::fprintf(stderr, "artprep: unknown mode %s\n", argv[1]);
+        return 2;
+    }
+    if (!out.save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+        std::fprintf(stderr, "artprep: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Cards.h"
+
+#include "RandomSource.h"
+
+#include <utility>
+
+void ShuffleCards(TCardSlots &Cards, bool second, TRandomSource &random)
+{
+    const int n = second ? CardSet::SlotCount - 1 : CardSet::SlotCount;
+    for (int step = 0; step < 12; ++step) {
+        const int a = random.Next(n);
+        int b = random.Next(n);
+        while (b == a)
+            b = random.Next(n);
+        std::swap(Cards[static_cast<size_t>(a)], Cards[static_cast<size_t>(b)]);
+    }
+}

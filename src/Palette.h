@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's fixed 256-colour halftone palette and the nearest-entry mapping
+// that reduces pictures to it.
+#pragma once
+
+#include <QRgb>
+
+#include <array>
+
+namespace Palette {
+
+constexpr int Size = 256;
+
+// Every colour the page may hold: the 6 x 6 x 6 cube, the static colours the
+// cube lacks, then greys to fill the table. Order is fixed; entries are opaque.
+const std::array<QRgb, Size> &Entries();
+
+// True when c (alpha ignored) is one of the entries.
+bool Contains(QRgb c);
+
+// The entry nearest to c in RGB distance; an entry maps to itself. Ties go to
+// the lower index, so the mapping never depends on anything but the colour.
+QRgb Nearest(QRgb c);
+
+} // namespace Palette

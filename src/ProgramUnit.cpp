@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProgramUnit.h"
+
+#include "RandomSource.h"
+#include "ui_ProgramForm.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+const QColor Green(0, 128, 0);
+const QColor Red(255, 0, 0);
+const QColor Blue(0, 0, 255);
+
+const QString AskLine1 = QStringLiteral("Загадай карту (мне, кликом, не говори какую)");
+const QString AskLine2 = QStringLiteral("нажми клавишу мыши в любом месте окна ...");
+const QString RevealLine1 = QStringLiteral("Я убрал загаданную тобой карту, верно? :)");
+const QString RevealLine2 = QStringLiteral("Нажми клавишу мыши чтобы начать с начала ...");
+const QString ThinkingLine = QStringLiteral("Думаю ...");
+const QString AlmostLine = QStringLiteral("Почти придумал ...");
+const QString Footer = QStringLiteral("Orvenna · читаю мысли по картам · © 2026 команда Orvenna");
+
+constexpr QPoint FigurePlace(150, 100);
+constexpr int TickInterval = 400;  // ms between animation ticks
+constexpr int FirstTickDelay = 1;  // ms: the first tick comes right after the click
+constexpr int FramesPerPass = 10;  // ticks 1-9 draw, the tenth ends the pass
+constexpr int Passes = 2;
+
+} // namespace
+
+TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, QWidget *parent)
+    : QWidget(parent)
+    , CardList(CardSet::CardSize, true)
+    , AnimateTimer(new QTimer(this))
+    , AnimateList(QSize(180, 240), false)
+    , Random(std::move(random))
+{
+    Ui::TProgramForm().setupUi(this);
+    // A title and a close button only; the fixed size tells the window
+    // manager that the window cannot be resized.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ClientWidth, ClientHeight);
+    // The page covers every pixel, so Qt need not clear the window first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    // The default coarse timer drifts by tens of ms at 400 ms; a precise one
+    // keeps the reveal on time.
+    AnimateTimer->setTimerType(Qt::PreciseTimer);
+    AnimateTimer->setInterval(1000);
+    connect(AnimateTimer, &QTimer::timeout, this, &TProgramForm::AnimateTimerTimer);
+
+    CardList.LoadResources(QStringLiteral(":/art/card%1.png"), CardSet::PictureCount);
+    AnimateList.LoadResources(QStringLiteral(":/art/frame%1.png"), 6);
+
+    CentreOnScreen();
+    FormCreate();
+}
+
+TProgramForm::~TProgramForm()
+{
+    FormDestroy();
+}
+
+void TProgramForm::CentreOnScreen()
+{
+    // Centres the frame when its size is known, else the client area. A
+    // compositor on Wayland places windows itself and ignores this.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize frame = frameGeometry().size();
+    const QRect area = screen->geometry();
+    move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+}
+
+void TProgramForm::FormCreate()
+{
+    if (!Random)
+        Random = std::make_unique<TSeededRandom>(TSeededRandom::ClockSeed());
+    Page = std::make_unique<TPage>(size());
+    ShowStage(FirstDeal);
+}
+
+void TProgramForm::FormDestroy()
+{
+    Page.reset();
+}
+
+void TProgramForm::ShowStage(quint8 S)
+{
+    Stage = S;
+    Page->FillWhite();
+    switch (S) {
+    case FirstDeal:
+        Page->SetFont(16, Green);
+        Page->TextOut({20, 210}, AskLine1);
+        Page->TextOut({28, 235}, AskLine2);
+        for (int i = 0; i < CardSet::SlotCount; ++i)
+            Cards[static_cast<size_t>(i)] = static_cast<quint8>(i);
+        ShuffleCards(Cards, false, *Random);
+        DrawCards();
+        break;
+    case Thinking:
+        FrameNo = 0;
+        PassNo = 0;
+        AnimateTimer->setInterval(FirstTickDelay);
+        AnimateTimer->start();
+        setCursor(Qt::WaitCursor);
+        break;
+    case Reveal:
+        AnimateTimer->stop();
+        unsetCursor();
+        Page->SetFont(15, Green);
+        Page->TextOut({35, 210}, RevealLine1);
+        Page->TextOut({20, 240}, RevealLine2);
+        for (int i = 0; i < CardSet::SlotCount; ++i)
+            Cards[static_cast<size_t>(i)] = static_cast<quint8>(CardSet::SecondSetFirst + i);
+        ShuffleCards(Cards, true, *Random);
+        DrawCards();
+        break;
+    }
+    Page->SetFont(12, Blue);
+    Page->TextOut({10, height() - 20}, Footer);
+    repaint();
+}
+
+void TProgramForm::DrawCards()
+{
+    for (int i = 0; i < CardSet::SlotCount; ++i)
+        Page->Draw(CardList, Cards[static_cast<size_t>(i)], CardSet::SlotPlace(i));
+}
+
+void TProgramForm::FormPaint()
+{
+    QPainter painter(this);
+    // Unscaled at 1:1; on a scaled screen each page pixel becomes a square
+    // block, since no smooth transform is asked for.
+    painter.drawImage(0, 0, Page->Image());
+}
+
+void TProgramForm::FormClick()
+{
+    switch (Stage) {
+    case FirstDeal:
+        ShowStage(Thinking);
+        break;
+    case Reveal:
+        ShowStage(FirstDeal);
+        break;
+    default:
+        // The animation runs to its end whatever the user does.
+        break;
+    }
+}
+
+void TProgramForm::AnimateTimerTimer()
+{
+    // QTimer restarts on every setInterval, even to the same value, which
+    // would add this handler's own run time to every interval.
+    if (AnimateTimer->interval() != TickInterval)
+        AnimateTimer->setInterval(TickInterval);
+    ++FrameNo;
+    if (FrameNo < FramesPerPass) {
+        // The set holds pictures 0-5 only: frames 6-9 leave picture 5 in place.
+        Page->Draw(AnimateList, FrameNo, FigurePlace);
+        Page->SetFont(16, Red);
+        if (PassNo == 0)
+            Page->TextOut({195, 350}, ThinkingLine);
+        else if (PassNo == 1)
+            Page->TextOut({160, 350}, AlmostLine);
+        repaint();
+        return;
+    }
+    FrameNo = 0;
+    ++PassNo;
+    if (PassNo < Passes)
+        return;
+    ShowStage(Reveal);
+}
+
+void TProgramForm::moveEvent(QMoveEvent *)
+{
+    // The window manager tells the frame's size only once it has framed the
+    // window, just before the first paint: centre the whole frame then.
+    if (!FrameCentred && frameGeometry().size() != size()) {
+        FrameCentred = true;
+        CentreOnScreen();
+    }
+}
+
+void TProgramForm::paintEvent(QPaintEvent *)
+{
+
+    FormPaint();
+}
+
+void TProgramForm::mousePressEvent(QMouseEvent *event)
+{
+    // Qt may deliver the second press of a double click as a press too.
+    if (event->button() == Qt::LeftButton && !event->flags().testFlag(Qt::MouseEventCreatedDoubleClick))
+        LeftPressed = true;
+}
+
+void TProgramForm::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !std::exchange(LeftPressed, false))
+        return;
+    if (rect().contains(event->position().toPoint()))
+        FormClick();
+}
+
+void TProgramForm::mouseDoubleClickEvent(QMouseEvent *)
+{
+    // The second press of a double click is not a new click: a double click
+    // moves the trick on once, not twice.
+}
+
+void TProgramForm::closeEvent(QCloseEvent *event)
+{
+    // Closing ends the program in any stage; the pending tick goes with it.
+    AnimateTimer->stop();
+    event->accept();
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's one window: it keeps the page, runs the three stages of the
+// trick and plays the thinking animation between them.
+#pragma once
+
+#include "Cards.h"
+#include "ImageSet.h"
+#include "Page.h"
+#include "RandomSource.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QTimer;
+
+
+class TProgramForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The stages of one trick, in the order they follow each other.
+    enum : quint8 { FirstDeal = 0, Thinking = 1, Reveal = 2 };
+
+    static constexpr int ClientWidth = 461;
+    static constexpr int ClientHeight = 496;
+
+    // Without a random source the window seeds its own from the clock.
+    explicit TProgramForm(std::unique_ptr<TRandomSource> random = nullptr, QWidget *parent = nullptr);
+    ~TProgramForm() override;
+
+    // Enters stage S, recomposes the page for it and shows it at once.
+    void ShowStage(quint8 S);
+    // Draws the six card slots onto the page, nothing else.
+    void DrawCards();
+
+    // Event handlers, named after the event they answer.
+    void FormCreate();
+    void FormDestroy();
+    void FormPaint();
+    void FormClick();
+    void AnimateTimerTimer();
+
+    // The window's components and state. Public so that tests can look at
+    // them; only the window's own handlers change them.
+    TImageSet CardList;
+    QTimer *AnimateTimer;
+    TImageSet AnimateList;
+    quint8 Stage = 0;
+    std::unique_ptr<TPage> Page;
+    qint32 FrameNo = 0;
+    qint32 PassNo = 0;
+    TCardSlots Cards{};
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CentreOnScreen();
+
+    std::unique_ptr<TRandomSource> Random;
+    // A click is a left press and its release inside the window.
+    bool LeftPressed = false;
+    bool FrameCentred = false;
+};
