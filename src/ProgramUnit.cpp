@@ -2,6 +2,7 @@
 #include "ProgramUnit.h"
 
 #include "RandomSource.h"
+#include "Texts.h"
 #include "ui_ProgramForm.h"
 
 #include <QCloseEvent>
@@ -14,18 +15,6 @@
 #include <utility>
 
 namespace {
-
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
-const QColor Blue(0, 0, 255);
-
-const QString AskLine1 = QStringLiteral("Загадай карту (мне, кликом, не говори какую)");
-const QString AskLine2 = QStringLiteral("нажми клавишу мыши в любом месте окна ...");
-const QString RevealLine1 = QStringLiteral("Я убрал загаданную тобой карту, верно? :)");
-const QString RevealLine2 = QStringLiteral("Нажми клавишу мыши чтобы начать с начала ...");
-const QString ThinkingLine = QStringLiteral("Думаю ...");
-const QString AlmostLine = QStringLiteral("Почти придумал ...");
-const QString Footer = QStringLiteral("Orvenna · читаю мысли по картам · © 2026 команда Orvenna");
 
 constexpr QPoint FigurePlace(150, 100);
 constexpr int TickInterval = 400;  // ms between animation ticks
@@ -99,9 +88,8 @@ void TProgramForm::ShowStage(quint8 S)
     Page->FillWhite();
     switch (S) {
     case FirstDeal:
-        Page->SetFont(16, Green);
-        Page->TextOut({20, 210}, AskLine1);
-        Page->TextOut({28, 235}, AskLine2);
+        DrawLine(Texts::Ask1);
+        DrawLine(Texts::Ask2);
         for (int i = 0; i < CardSet::SlotCount; ++i)
             Cards[static_cast<size_t>(i)] = static_cast<quint8>(i);
         ShuffleCards(Cards, false, *Random);
@@ -117,18 +105,22 @@ void TProgramForm::ShowStage(quint8 S)
     case Reveal:
         AnimateTimer->stop();
         unsetCursor();
-        Page->SetFont(15, Green);
-        Page->TextOut({35, 210}, RevealLine1);
-        Page->TextOut({20, 240}, RevealLine2);
+        DrawLine(Texts::Reveal1);
+        DrawLine(Texts::Reveal2);
         for (int i = 0; i < CardSet::SlotCount; ++i)
             Cards[static_cast<size_t>(i)] = static_cast<quint8>(CardSet::SecondSetFirst + i);
         ShuffleCards(Cards, true, *Random);
         DrawCards();
         break;
     }
-    Page->SetFont(12, Blue);
-    Page->TextOut({10, height() - 20}, Footer);
+    DrawLine(Texts::Footer);
     repaint();
+}
+
+void TProgramForm::DrawLine(const TTextLine &line)
+{
+    Page->SetFont(line.Points, line.Colour);
+    Page->TextOut(line.At, line.Text);
 }
 
 void TProgramForm::DrawCards()
@@ -170,11 +162,10 @@ void TProgramForm::AnimateTimerTimer()
     if (FrameNo < FramesPerPass) {
         // The set holds pictures 0-5 only: frames 6-9 leave picture 5 in place.
         Page->Draw(AnimateList, FrameNo, FigurePlace);
-        Page->SetFont(16, Red);
         if (PassNo == 0)
-            Page->TextOut({195, 350}, ThinkingLine);
+            DrawLine(Texts::Thinking);
         else if (PassNo == 1)
-            Page->TextOut({160, 350}, AlmostLine);
+            DrawLine(Texts::Almost);
         repaint();
         return;
     }

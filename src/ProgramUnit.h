@@ -13,6 +13,7 @@
 #include <memory>
 
 class QTimer;
+struct TTextLine;
 
 
 class TProgramForm : public QWidget
@@ -63,6 +64,7 @@ protected:
 
 private:
     void CentreOnScreen();
+    void DrawLine(const TTextLine &line);
 
     std::unique_ptr<TRandomSource> Random;
     // A click is a left press and its release inside the window.
