@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the application, opens the one window and runs until it is closed.
 #include "ProgramUnit.h"
+#include "QuitSignals.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
 
     TProgramForm ProgramForm;
+    new TQuitSignals(&ProgramForm); // owned by the window
     ProgramForm.show();
     return QApplication::exec();
 }
