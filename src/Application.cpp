@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Application.h"
+
+#include "ProgramUnit.h"
+#include "QuitSignals.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Qt aborts when it cannot open a display, after a page about platform
+// plugins. While the application object starts, Qt's messages are held back:
+// a fatal one becomes one plain line and exit status 1; otherwise they are
+// passed on as usual once the start has gone well.
+struct THeldMessage
+{
+    QtMsgType Type;
+    QByteArray Category;
+    QString Text;
+};
+
+std::vector<THeldMessage> HeldMessages;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("orvenna: needs a graphical display (X11 or Wayland), but none could be opened\n", stderr);
+        std::_Exit(1);
+    }
+    HeldMessages.push_back({type, context.category, text});
+}
+
+void PassOnHeldMessages(QtMessageHandler handler)
+{
+    for (const THeldMessage &m : std::exchange(HeldMessages, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, m.Category.constData());
+        handler(m.Type, context, m.Text);
+    }
+}
+
+} // namespace
+
+int RunProgram(int argc, char *argv[], const std::function<void(TProgramForm &)> &beforeShow)
+{
+    // Pixels stay square on a scaled screen: 1.5 becomes 2, not a blur.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+
+    const QtMessageHandler usual = qInstallMessageHandler(HoldMessage);
+    QApplication application(argc, argv);
+    qInstallMessageHandler(usual);
+    PassOnHeldMessages(usual);
+
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
+
+    TProgramForm ProgramForm;
+    new TQuitSignals(&ProgramForm); // owned by the window
+    if (beforeShow)
+        beforeShow(ProgramForm);
+    ProgramForm.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program from start to end: the application object, the one window and
+// the event loop, with a clear message where no display can be opened.
+#pragma once
+
+#include <functional>
+
+class TProgramForm;
+
+// Returns the exit status. beforeShow, when given, sees the window just
+// before it is first shown: the benchmark's probe hooks in there.
+int RunProgram(int argc, char *argv[], const std::function<void(TProgramForm &)> &beforeShow = {});
