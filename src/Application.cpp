@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Application.h"
 
+#include "PngImage.h"
 #include "ProgramUnit.h"
 #include "QuitSignals.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QIcon>
+#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +59,7 @@ int RunProgram(int argc, char *argv[], const std::function<void(TProgramForm &)>
     qInstallMessageHandler(usual);
     PassOnHeldMessages(usual);
 
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PngImage::FromResource(QStringLiteral(":/art/icon.png")))));
 
     TProgramForm ProgramForm;
     new TQuitSignals(&ProgramForm); // owned by the window

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageSet.h"
 
+#include "PngImage.h"
+
 #include <QPainter>
 #include <QPoint>
 
@@ -16,7 +18,7 @@ void TImageSet::LoadResources(const QString &pattern, int count)
 {
     for (int i = 0; i < count; ++i) {
         const QString name = pattern.arg(i, 2, 10, QLatin1Char('0'));
-        QImage picture(name);
+        const QImage picture = PngImage::FromResource(name);
         if (picture.isNull())
             throw std::runtime_error("missing picture " + name.toStdString());
         Add(picture);

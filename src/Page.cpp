@@ -2,21 +2,47 @@
 #include "Page.h"
 
 #include "ImageSet.h"
+#include "PngImage.h"
+#include "Texts.h"
 
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
-TPage::TPage(QSize size)
-    : Bits(size, QImage::Format_RGB32)
+namespace {
+
+struct TRenderedLine
 {
-    Font.setFamily(FaceFamily());
-    // Text on a 256-colour page is drawn in its exact colour: no smoothing,
-    // so no in-between colours that the palette lacks.
-    Font.setStyleStrategy(QFont::NoAntialias);
-    Font.setHintingPreference(QFont::PreferFullHinting);
+    const TTextLine *Line;
+    QImage Ink;
+};
+
+// The program's lines as the build rendered them, loaded once.
+const std::vector<TRenderedLine> &RenderedLines()
+{
+    static const std::vector<TRenderedLine> lines = [] {
+        std::vector<TRenderedLine> loaded;
+        for (int i = 0; i < int(std::size(Texts::All)); ++i) {
+            QImage ink = PngImage::FromResource(TPage::PrerenderedName(i));
+            if (!ink.isNull())
+                loaded.push_back({Texts::All[i], std::move(ink)});
+        }
+        return loaded;
+    }();
+    return lines;
+}
+
+} // namespace
+
+TPage::TPage(QSize size, TText text)
+    : Bits(size, QImage::Format_RGB32)
+    , TextSource(text)
+{
     SetFont(8, Qt::black);
     FillWhite();
 }
@@ -28,24 +54,59 @@ void TPage::FillWhite()
 
 void TPage::SetFont(int points, QColor colour)
 {
-    Font.setPixelSize(PixelsFromPoints(points));
+    PixelSize = PixelsFromPoints(points);
     Colour = colour;
+}
+
+QFont TPage::LiveFont() const
+{
+    QFont font(FaceFamily());
+    font.setPixelSize(PixelSize);
+    // Text on a 256-colour page is drawn in its exact colour: no smoothing,
+    // so no in-between colours that the palette lacks.
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+const QImage *TPage::Prerendered(const QString &text) const
+{
+    if (TextSource != TText::Prerendered)
+        return nullptr;
+    for (const TRenderedLine &r : RenderedLines())
+        if (r.Line->Text == text && PixelsFromPoints(r.Line->Points) == PixelSize)
+            return &r.Ink;
+    return nullptr;
 }
 
 QRect TPage::TextBox(QPoint at, const QString &text) const
 {
-    const QFontMetrics metrics(Font);
+    if (const QImage *ink = Prerendered(text))
+        return {at, ink->size()};
+    const QFontMetrics metrics(LiveFont());
     return {at, QSize(metrics.horizontalAdvance(text), metrics.height())};
 }
 
 QRect TPage::TextOut(QPoint at, const QString &text)
 {
-    const QRect box = TextBox(at, text);
+    const QRect box = TextBox(at, text).intersected(Bits.rect());
+    if (const QImage *ink = Prerendered(text)) {
+        const QRgb colour = Colour.rgb();
+        const QRgb white = qRgb(255, 255, 255);
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(Bits.scanLine(y));
+            const auto *inkRow = reinterpret_cast<const QRgb *>(ink->constScanLine(y - at.y()));
+            for (int x = box.left(); x <= box.right(); ++x)
+                row[x] = qAlpha(inkRow[x - at.x()]) ? colour : white;
+        }
+        return box;
+    }
+    const QFont font = LiveFont();
     QPainter painter(&Bits);
     painter.fillRect(box, Qt::white);
-    painter.setFont(Font);
+    painter.setFont(font);
     painter.setPen(Colour);
-    painter.drawText(at.x(), at.y() + QFontMetrics(Font).ascent(), text);
+    painter.drawText(at.x(), at.y() + QFontMetrics(font).ascent(), text);
     return box;
 }
 
@@ -70,4 +131,9 @@ QString TPage::FaceFamily()
         return families.first();
     }();
     return family;
+}
+
+QString TPage::PrerenderedName(int index)
+{
+    return QStringLiteral(":/text/line%1.png").arg(index);
 }

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
+class QFont;
 class TImageSet;
 
 // The page is an RGB32 image that only ever holds colours of the halftone
@@ -18,7 +18,13 @@ class TImageSet;
 class TPage
 {
 public:
-    explicit TPage(QSize size);
+    // Where the pixels of a text come from. The program's own lines are
+    // rendered from the face when the program is built (starting the font
+    // machinery at run time cost more than the rest of the start-up); any
+    // other text, or a page asked to, renders from the face live.
+    enum class TText { Prerendered, Live };
+
+    explicit TPage(QSize size, TText text = TText::Prerendered);
 
     // Fills the whole page with white; nothing drawn before survives.
     void FillWhite();
@@ -26,7 +32,7 @@ public:
     // The face's size in points (at 96 pixels per inch) and colour, kept for
     // every text until changed again, like a canvas font.
     void SetFont(int points, QColor colour);
-    int FontPixelSize() const { return Font.pixelSize(); }
+    int FontPixelSize() const { return PixelSize; }
     QColor FontColour() const { return Colour; }
 
     // Draws text with its box's top-left corner at at, on an opaque white box
@@ -48,8 +54,16 @@ public:
     // Registers the face compiled into the program, once; returns its family.
     static QString FaceFamily();
 
+    // The resource that holds line number index of the program's lines,
+    // rendered: 1-bit, opaque where the text has ink.
+    static QString PrerenderedName(int index);
+
 private:
+    QFont LiveFont() const;
+    const QImage *Prerendered(const QString &text) const;
+
     QImage Bits;
-    QFont Font;
+    TText TextSource;
+    int PixelSize = 0;
     QColor Colour;
 };

@@ -29,4 +29,7 @@ inline const TTextLine Almost{QStringLiteral("Почти придумал ..."),
 // The footer sits 20 pixels above the bottom of the 496-pixel page.
 inline const TTextLine Footer{QStringLiteral("Orvenna · читаю мысли по картам · © 2026 команда Orvenna"), {10, 476}, 12, Blue};
 
+// Every line the program draws; the build renders each of them once.
+inline const TTextLine *const All[] = {&Ask1, &Ask2, &Reveal1, &Reveal2, &Thinking, &Almost, &Footer};
+
 } // namespace Texts

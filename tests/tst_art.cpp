@@ -3,7 +3,9 @@
 // program: sizes, masks, colours and the cards' suits.
 #include "Cards.h"
 #include "ImageSet.h"
+#include "Page.h"
 #include "Palette.h"
+#include "Texts.h"
 
 #include <QPainter>
 #include <QSet>
@@ -73,6 +75,10 @@ private slots:
     void figurePictures();
     // Guards against an icon with more than 16 colours or soft edges.
     void icon();
+    // Guards against the build's rendering of a line going stale or drifting
+    // from what the face draws: box, place and every pixel must agree.
+    void prerenderedLines_data();
+    void prerenderedLines();
 };
 
 void TestArt::paletteEntries()
@@ -203,6 +209,28 @@ void TestArt::icon()
                 colours.insert(c);
         }
     QVERIFY2(colours.size() <= 16 && colours.size() >= 4, qPrintable(QString::number(colours.size())));
+}
+
+void TestArt::prerenderedLines_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(Texts::All)); ++i)
+        QTest::addRow("%s", qPrintable(Texts::All[i]->Text)) << i;
+}
+
+void TestArt::prerenderedLines()
+{
+    QFETCH(int, index);
+    const TTextLine &line = *Texts::All[index];
+    QVERIFY(!QImage(TPage::PrerenderedName(index)).isNull());
+    TPage built(QSize(461, 496), TPage::TText::Prerendered);
+    TPage live(QSize(461, 496), TPage::TText::Live);
+    for (TPage *page : {&built, &live}) {
+        page->Draw(LoadedFrames(), 1, QPoint(150, 100)); // something to cover
+        page->SetFont(line.Points, line.Colour);
+    }
+    QCOMPARE(built.TextOut(line.At, line.Text), live.TextOut(line.At, line.Text));
+    QCOMPARE(built.Image(), live.Image());
 }
 
 QTEST_MAIN(TestArt)

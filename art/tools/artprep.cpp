@@ -6,6 +6,7 @@
 //   artprep icon16 IN OUT   the icon: 1-bit mask, its own 16 most frequent colours
 //
 // Reducing here, once, means the program never maps a colour at run time.
+#include "IndexedPng.h"
 #include "Palette.h"
 
 #include <QHash>
@@ -96,7 +97,7 @@ int main(int argc, char *argv[])
     if (std::strcmp(argv[1], "masked") == 0) {
         out = Reduce(in, true, Palette::Nearest);
     } else if (std::strcmp(argv[1], "opaque") == 0) {
-        out = Reduce(in, false, Palette::Nearest).convertToFormat(QImage::Format_RGB32);
+        out = Reduce(in, false, Palette::Nearest);
     } else if (std::strcmp(argv[1], "icon16") == 0) {
         const std::vector<QRgb> colours = MostFrequent(in, 16);
         if (colours.empty()) {
@@ -108,7 +109,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "artprep: unknown mode %s\n", argv[1]);
         return 2;
     }
-    if (!out.save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+    if (!IndexedPng::Save(out, QString::fromLocal8Bit(argv[3]))) {
         std::fprintf(stderr, "artprep: cannot write %s\n", argv[3]);
         return 1;
     }

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reads the program's own PNG pictures straight through libpng. Qt's image
+// reader first scans every image-format plugin on the system, which cost
+// more at start-up than decoding all of the pictures.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace PngImage {
+
+// Decodes a PNG held in a resource into ARGB32. A null image when the
+// resource is missing or holds no PNG.
+QImage FromResource(const QString &name);
+
+} // namespace PngImage
