@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What one stage, one drawing tick and one paint of the whole window cost,
+// on the real window on Qt's offscreen platform.
+#include "ProgramUnit.h"
+#include "RandomSource.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TProgramForm> MakeForm(bool shown)
+{
+    auto form = std::make_unique<TProgramForm>(std::make_unique<TSeededRandom>(1));
+    if (shown) {
+        form->show();
+        QApplication::processEvents();
+    }
+    return form;
+}
+
+// Composing a stage on the page; hidden, so no paint is included.
+void ShowStage(benchmark::State &state, quint8 stage)
+{
+    const auto form = MakeForm(false);
+    for (auto _ : state)
+        form->ShowStage(stage);
+}
+
+void BM_ShowStage0(benchmark::State &state)
+{
+    ShowStage(state, TProgramForm::FirstDeal);
+}
+
+void BM_ShowStage2(benchmark::State &state)
+{
+    ShowStage(state, TProgramForm::Reveal);
+}
+
+// One drawing tick on the shown window: a picture, a line and the repaint.
+void BM_Tick(benchmark::State &state)
+{
+    const auto form = MakeForm(true);
+    form->ShowStage(TProgramForm::Thinking);
+    form->AnimateTimer->stop();
+    for (auto _ : state) {
+        form->FrameNo = 0; // every iteration is the first tick of a pass
+        form->AnimateTimerTimer();
+    }
+}
+
+// One paint of the whole window from the page.
+void BM_Paint(benchmark::State &state)
+{
+    const auto form = MakeForm(true);
+    for (auto _ : state)
+        form->repaint();
+}
+
+} // namespace
+
+BENCHMARK(BM_ShowStage0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowStage2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paint)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char *argv[])
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

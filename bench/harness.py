@@ -1,0 +1,165 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Measures Orvenna beside a bare Qt window under Xvfb and prints one
+"name: value" line per figure; run through bench/run."""
+
+import argparse
+import os
+import select
+import signal
+import statistics
+import subprocess
+import tempfile
+import time
+
+
+class Display:
+    """A private Xvfb with openbox, so the windows are framed as on a desktop."""
+
+    def __enter__(self):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=[write_fd], stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            self.name = ":" + f.readline().strip()
+        self.env = dict(os.environ, DISPLAY=self.name, XDG_RUNTIME_DIR=tempfile.mkdtemp())
+        for key in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+            self.env.pop(key, None)
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        return self
+
+    def __exit__(self, *exc):
+        for p in (self.wm, self.xvfb):
+            p.terminate()
+            p.wait()
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.env, check=True,
+                              capture_output=True, text=True).stdout.strip()
+
+
+class Program:
+    """A started program whose report lines are read as they come."""
+
+    def __init__(self, display, argv):
+        self.start_ns = time.monotonic_ns()
+        self.process = subprocess.Popen(argv, env=display.env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        self.display = display
+
+    def expect(self, word, timeout=20.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.process.stdout], [], [], deadline - time.monotonic())
+            if not ready:
+                break
+            line = self.process.stdout.readline()
+            if not line:
+                break
+            name, value = line.split()
+            if name == word:
+                return int(value)
+        raise RuntimeError(f"no {word} from {self.process.args[0]}")
+
+    def cpu_ticks(self):
+        with open(f"/proc/{self.process.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime + stime
+
+    def click_window(self):
+        window = self.display.xdotool("search", "--sync", "--onlyvisible", "--pid",
+                                      str(self.process.pid)).split()[-1]
+        self.display.xdotool("mousemove", "--window", window, "--sync", "230", "200", "click", "1")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+        self.process.wait(timeout=10)
+
+
+def startup(display, argv):
+    program = Program(display, argv)
+    first_paint = program.expect("first_paint_ns")
+    rss = program.expect("peak_rss_kb")
+    program.close()
+    return (first_paint - program.start_ns) / 1e6, rss
+
+
+def one_round(display, probe):
+    program = Program(display, [probe, "round"])
+    program.expect("first_paint_ns")
+    program.click_window()
+    click = program.expect("click_ns")
+    ticks = [program.expect("tick_ns") for _ in range(20)]
+    rss = program.expect("peak_rss_kb")
+    program.close()
+    intervals = [(b - a) / 1e6 for a, b in zip(ticks, ticks[1:])]
+    return {
+        "first_tick_ms": (ticks[0] - click) / 1e6,
+        "tick_interval_max_dev_ms": max(abs(i - 400) for i in intervals),
+        "reveal_ms": (ticks[19] - ticks[0]) / 1e6,
+        "rss_kb": rss,
+    }
+
+
+def idle_ticks(display, probe, seconds):
+    """CPU ticks used while waiting for a click in the first deal, then in the reveal."""
+    program = Program(display, [probe, "round"])
+    program.expect("first_paint_ns")
+    time.sleep(1.0)
+    before = program.cpu_ticks()
+    time.sleep(seconds)
+    first_deal = program.cpu_ticks() - before
+    program.click_window()
+    program.expect("peak_rss_kb")  # comes with the reveal
+    time.sleep(1.0)
+    before = program.cpu_ticks()
+    time.sleep(seconds)
+    reveal = program.cpu_ticks() - before
+    program.close()
+    return first_deal, reveal
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build", required=True, help="a Release build directory")
+    parser.add_argument("--runs", type=int, default=15)
+    args = parser.parse_args()
+    bench = os.path.join(args.build, "bench")
+    probe, bare = os.path.join(bench, "orvenna_probe"), os.path.join(bench, "bench_bare")
+
+    with Display() as display:
+        startup(display, [probe])  # warm the file cache for both before measuring
+        startup(display, [bare])
+        ours, theirs = [], []
+        for _ in range(args.runs):  # side by side: A B A B ...
+            ours.append(startup(display, [probe]))
+            theirs.append(startup(display, [bare]))
+        rounds = [one_round(display, probe) for _ in range(args.runs)]
+        first_deal_idle, reveal_idle = idle_ticks(display, probe, 5.0)
+
+    median = statistics.median
+    startup_ratio = median(o[0] / t[0] for o, t in zip(ours, theirs))
+    figures = [
+        ("startup_ms", median(o[0] for o in ours)),
+        ("bare_startup_ms", median(t[0] for t in theirs)),
+        ("startup_ratio", startup_ratio),
+        ("peak_rss_mb", median(r["rss_kb"] for r in rounds) / 1024),
+        ("bare_peak_rss_mb", median(t[1] for t in theirs) / 1024),
+        ("rss_ratio", median(r["rss_kb"] for r in rounds) / median(t[1] for t in theirs)),
+        ("first_tick_ms", median(r["first_tick_ms"] for r in rounds)),
+        ("tick_interval_max_dev_ms", median(r["tick_interval_max_dev_ms"] for r in rounds)),
+        ("reveal_ms", median(r["reveal_ms"] for r in rounds)),
+        ("idle_cpu_ticks_first_deal", first_deal_idle),
+        ("idle_cpu_ticks_reveal", reveal_idle),
+        ("idle_cpu_ticks", first_deal_idle + reveal_idle),
+    ]
+    for name, value in figures:
+        print(f"{name}: {value:.3f}" if isinstance(value, float) else f"{name}: {value}")
+
+
+if __name__ == "__main__":
+    main()
