@@ -14,7 +14,9 @@ import time
 
 
 class Display:
-    """A private Xvfb with openbox, so the windows are framed as on a desktop."""
+    """A private Xvfb with openbox and a session bus, as on a desktop: without
+    a bus, Qt's D-Bus client forks to autolaunch one, and every page the
+    program then writes faults once more after that fork."""
 
     def __enter__(self):
         read_fd, write_fd = os.pipe()
@@ -27,12 +29,15 @@ class Display:
         self.env = dict(os.environ, DISPLAY=self.name, XDG_RUNTIME_DIR=tempfile.mkdtemp())
         for key in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
             self.env.pop(key, None)
+        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                    stdout=subprocess.PIPE, text=True)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.stdout.readline().strip()
         self.wm = subprocess.Popen(["openbox"], env=self.env, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
         return self
 
     def __exit__(self, *exc):
-        for p in (self.wm, self.xvfb):
+        for p in (self.wm, self.bus, self.xvfb):
             p.terminate()
             p.wait()
 

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <utility>
 
@@ -21,6 +22,7 @@ constexpr int TickInterval = 400;  // ms between animation ticks
 constexpr int FirstTickDelay = 1;  // ms: the first tick comes right after the click
 constexpr int FramesPerPass = 10;  // ticks 1-9 draw, the tenth ends the pass
 constexpr int Passes = 2;
+constexpr int BusyCursorDelay = 200; // ms after the window is shown
 
 } // namespace
 
@@ -211,6 +213,25 @@ void TProgramForm::mouseDoubleClickEvent(QMouseEvent *)
 {
     // The second press of a double click is not a new click: a double click
     // moves the trick on once, not twice.
+}
+
+void TProgramForm::showEvent(QShowEvent *)
+{
+    // Once the first deal is on the screen and the user is reading it.
+    if (!BusyCursorPrepared)
+        QTimer::singleShot(BusyCursorDelay, this, &TProgramForm::PrepareBusyCursor);
+}
+
+void TProgramForm::PrepareBusyCursor()
+{
+    // The platform makes a cursor the first time a window shows it, which
+    // took milliseconds on X11 (theme files, server round trips) and made
+    // the first tick late. A never shown window asks for the busy cursor
+    // now; the platform keeps it for when the click comes.
+    BusyCursorPrepared = true;
+    QWindow scratch(screen());
+    scratch.create();
+    scratch.setCursor(Qt::WaitCursor);
 }
 
 void TProgramForm::closeEvent(QCloseEvent *event)

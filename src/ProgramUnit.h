@@ -61,13 +61,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void CentreOnScreen();
+    void PrepareBusyCursor();
     void DrawLine(const TTextLine &line);
 
     std::unique_ptr<TRandomSource> Random;
     // A click is a left press and its release inside the window.
     bool LeftPressed = false;
     bool FrameCentred = false;
+    bool BusyCursorPrepared = false;
 };
