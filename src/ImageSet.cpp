@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageSet.h"
 
+#include "Palette.h"
 #include "PngImage.h"
-
-#include <QPainter>
-#include <QPoint>
 
 #include <stdexcept>
 
@@ -29,15 +27,31 @@ void TImageSet::Add(const QImage &picture)
 {
     if (picture.size() != PictureSize)
         throw std::invalid_argument("picture size does not fit the image set");
-    // Premultiplied ARGB is what QPainter blends fastest; with a 0/255 mask
-    // the result is exact, so the page keeps only palette colours.
-    Pictures.push_back(picture.convertToFormat(IsMasked ? QImage::Format_ARGB32_Premultiplied
-                                                        : QImage::Format_RGB32));
+    QImage indexed = Palette::ExactIndexed(picture);
+    if (indexed.isNull())
+        throw std::invalid_argument("picture has more than 256 colours");
+    // One bit of mask: an entry is clear or opaque, nothing in between.
+    QList<QRgb> table = indexed.colorTable();
+    for (QRgb &c : table)
+        c = IsMasked && qAlpha(c) < 128 ? qRgba(0, 0, 0, 0) : (c | 0xff000000u);
+    indexed.setColorTable(table);
+    Pictures.push_back(std::move(indexed));
 }
 
-void TImageSet::Draw(QPainter &painter, int index, QPoint at) const
+void TImageSet::Draw(QImage &page, int index, QPoint at) const
 {
     if (index < 0 || index >= Count())
         return;
-    painter.drawImage(at, Pictures[static_cast<size_t>(index)]);
+    const QImage &picture = Pictures[static_cast<size_t>(index)];
+    const QList<QRgb> table = picture.colorTable();
+    const QRect area = QRect(at, PictureSize).intersected(page.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar *from = picture.constScanLine(y - at.y()) - at.x();
+        auto *to = reinterpret_cast<QRgb *>(page.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = table[from[x]];
+            if (qAlpha(c) != 0)
+                to[x] = c;
+        }
+    }
 }

@@ -3,19 +3,21 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 
 #include <vector>
 
-class QPainter;
-class QPoint;
-
+// Pictures are kept as 8-bit indices into their own colour table, a quarter
+// of the memory of 32-bit pictures, and drawn onto the page by a plain loop
+// through that table: exact colours, no blending, no painter to set up.
 class TImageSet
 {
 public:
-    // Masked sets keep a 1-bit mask per picture (alpha 0 or 255): where the
-    // mask is clear the page stays as it was. Unmasked sets draw opaque.
+    // Masked sets keep a 1-bit mask per picture (table entries with alpha 0
+    // are clear): where the mask is clear the page stays as it was.
+    // Unmasked sets draw every pixel opaque.
     TImageSet(QSize size, bool masked);
 
     // Loads count pictures from resource files named by pattern with %1 for
@@ -23,18 +25,21 @@ public:
     // A missing or misfitting picture is a broken build, so it throws.
     void LoadResources(const QString &pattern, int count);
 
-    // Adds one picture; it must have the set's size. Throws std::invalid_argument.
+    // Adds one picture; it must have the set's size and at most 256 colours.
+    // Throws std::invalid_argument.
     void Add(const QImage &picture);
 
     int Count() const { return static_cast<int>(Pictures.size()); }
     QSize Size() const { return PictureSize; }
     bool Masked() const { return IsMasked; }
+    // Picture index as an Indexed8 image.
     const QImage &Picture(int index) const { return Pictures.at(static_cast<size_t>(index)); }
 
-    // Draws picture index with its top-left corner at at. An index that holds
-    // no picture draws nothing: the thinking animation counts past the last
-    // picture and relies on the page staying as it is.
-    void Draw(QPainter &painter, int index, QPoint at) const;
+    // Draws picture index onto page (RGB32 or ARGB32) with its top-left
+    // corner at at, clipped to the page. An index that holds no picture draws
+    // nothing: the thinking animation counts past the last picture and relies
+    // on the page staying as it is.
+    void Draw(QImage &page, int index, QPoint at) const;
 
 private:
     QSize PictureSize;

@@ -2,6 +2,7 @@
 #include "Page.h"
 
 #include "ImageSet.h"
+#include "Palette.h"
 #include "PngImage.h"
 #include "Texts.h"
 
@@ -28,7 +29,8 @@ const std::vector<TRenderedLine> &RenderedLines()
     static const std::vector<TRenderedLine> lines = [] {
         std::vector<TRenderedLine> loaded;
         for (int i = 0; i < int(std::size(Texts::All)); ++i) {
-            QImage ink = PngImage::FromResource(TPage::PrerenderedName(i));
+            // Indexed8: opaque entries are ink, clear ones the white box.
+            QImage ink = Palette::ExactIndexed(PngImage::FromResource(TPage::PrerenderedName(i)));
             if (!ink.isNull())
                 loaded.push_back({Texts::All[i], std::move(ink)});
         }
@@ -93,11 +95,12 @@ QRect TPage::TextOut(QPoint at, const QString &text)
     if (const QImage *ink = Prerendered(text)) {
         const QRgb colour = Colour.rgb();
         const QRgb white = qRgb(255, 255, 255);
+        const QList<QRgb> inkTable = ink->colorTable();
         for (int y = box.top(); y <= box.bottom(); ++y) {
             auto *row = reinterpret_cast<QRgb *>(Bits.scanLine(y));
-            const auto *inkRow = reinterpret_cast<const QRgb *>(ink->constScanLine(y - at.y()));
+            const uchar *inkRow = ink->constScanLine(y - at.y()) - at.x();
             for (int x = box.left(); x <= box.right(); ++x)
-                row[x] = qAlpha(inkRow[x - at.x()]) ? colour : white;
+                row[x] = qAlpha(inkTable[inkRow[x]]) >= 128 ? colour : white;
         }
         return box;
     }
@@ -112,8 +115,7 @@ QRect TPage::TextOut(QPoint at, const QString &text)
 
 void TPage::Draw(const TImageSet &set, int index, QPoint at)
 {
-    QPainter painter(&Bits);
-    set.Draw(painter, index, at);
+    set.Draw(Bits, index, at);
 }
 
 int TPage::PixelsFromPoints(int points)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Palette.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -69,6 +71,33 @@ QRgb Nearest(QRgb c)
         }
     }
     return best;
+}
+
+QImage ExactIndexed(const QImage &picture)
+{
+    if (picture.format() == QImage::Format_Indexed8)
+        return picture;
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, int> index;
+    QList<QRgb> table;
+    QImage out(argb.size(), QImage::Format_Indexed8);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        uchar *to = out.scanLine(y);
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb c = qAlpha(from[x]) == 0 ? qRgba(0, 0, 0, 0) : from[x];
+            auto it = index.find(c);
+            if (it == index.end()) {
+                if (table.size() == 256)
+                    return {};
+                it = index.insert(c, int(table.size()));
+                table.append(c);
+            }
+            to[x] = uchar(it.value());
+        }
+    }
+    out.setColorTable(table);
+    return out;
 }
 
 } // namespace Palette

@@ -3,6 +3,7 @@
 // that reduces pictures to it.
 #pragma once
 
+#include <QImage>
 #include <QRgb>
 
 #include <array>
@@ -21,5 +22,10 @@ bool Contains(QRgb c);
 // The entry nearest to c in RGB distance; an entry maps to itself. Ties go to
 // the lower index, so the mapping never depends on anything but the colour.
 QRgb Nearest(QRgb c);
+
+// The same picture as an Indexed8 image, pixel for pixel, with a colour table
+// of the colours it uses (all alpha-0 pixels share one clear entry); a null
+// image when it has more than 256 colours.
+QImage ExactIndexed(const QImage &picture);
 
 } // namespace Palette

@@ -24,9 +24,8 @@ QImage FromResource(const QString &name)
     const int width = static_cast<int>(png.width), height = static_cast<int>(png.height);
 
     if (png.format & PNG_FORMAT_FLAG_COLORMAP) {
-        // Our pictures are palette PNGs: take the indices as they are and
-        // expand them through the palette in one pass, much cheaper than
-        // libpng's general conversion.
+        // Our pictures are palette PNGs: take the indices as they are, much
+        // cheaper than libpng's general conversion to 32 bits.
         png.format = Argb32 | PNG_FORMAT_FLAG_COLORMAP;
         QImage indexed(width, height, QImage::Format_Indexed8);
         QList<QRgb> table(static_cast<qsizetype>(PNG_IMAGE_MAXIMUM_COLORMAP_COMPONENTS(png.format) / 4 + 1));
@@ -36,7 +35,7 @@ QImage FromResource(const QString &name)
             return {};
         table.resize(static_cast<qsizetype>(png.colormap_entries));
         indexed.setColorTable(table);
-        return indexed.convertToFormat(QImage::Format_ARGB32);
+        return indexed;
     }
 
     png.format = Argb32;

@@ -9,8 +9,9 @@
 
 namespace PngImage {
 
-// Decodes a PNG held in a resource into ARGB32. A null image when the
-// resource is missing or holds no PNG.
+// Decodes a PNG held in a resource: a palette PNG into Indexed8 with its
+// colour table, any other into ARGB32. A null image when the resource is
+// missing or holds no PNG.
 QImage FromResource(const QString &name);
 
 } // namespace PngImage

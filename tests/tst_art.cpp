@@ -7,7 +7,6 @@
 #include "Palette.h"
 #include "Texts.h"
 
-#include <QPainter>
 #include <QSet>
 #include <QTest>
 
@@ -125,22 +124,26 @@ void TestArt::imageSetDrawing()
 
     QImage page(4, 4, QImage::Format_RGB32);
     page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        set.Draw(painter, 1, QPoint(0, 0));  // past the end: nothing
-        set.Draw(painter, -1, QPoint(0, 0)); // before the start: nothing
-    }
-    QImage white(4, 4, QImage::Format_RGB32);
-    white.fill(Qt::white);
+    QImage white = page.copy();
+    set.Draw(page, 1, QPoint(0, 0));  // past the end: nothing
+    set.Draw(page, -1, QPoint(0, 0)); // before the start: nothing
     QCOMPARE(page, white);
-    {
-        QPainter painter(&page);
-        set.Draw(painter, 0, QPoint(1, 1));
-    }
+
+    set.Draw(page, 0, QPoint(1, 1));
     QCOMPARE(page.pixel(1, 1), qRgb(255, 255, 255)); // masked out: the page shows
     QCOMPARE(page.pixel(2, 1), qRgb(255, 0, 0));
     QCOMPARE(page.pixel(2, 2), qRgb(255, 0, 0));
     QCOMPARE(page.pixel(0, 0), qRgb(255, 255, 255));
+
+    set.Draw(page, 0, QPoint(3, -1)); // hangs over two edges: clipped, no crash
+    QCOMPARE(page.pixel(3, 0), qRgb(255, 0, 0));
+
+    // More than 256 colours cannot be kept as indices.
+    TImageSet wide(QSize(17, 17), false);
+    QImage many(17, 17, QImage::Format_RGB32);
+    for (int i = 0; i < 17 * 17; ++i)
+        many.setPixel(i % 17, i / 17, qRgb(i % 256, i / 256, 0));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, wide.Add(many));
 }
 
 void TestArt::cardPictures_data()
