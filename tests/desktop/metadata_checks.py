@@ -1,0 +1,54 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Checks of the desktop entry and the metainfo as built, one per test:
+
+  metadata_checks.py entry    DESKTOP_FILE
+  metadata_checks.py release  METAINFO_FILE VERSION
+"""
+
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+
+def check_entry(path):
+    """desktop-file-validate finds nothing to say: it exits 0 on warnings
+    and hints, which menus may still trip over."""
+    result = subprocess.run(["desktop-file-validate", path], capture_output=True, text=True,
+                            timeout=30)
+    problems = []
+    if result.returncode != 0:
+        problems.append(f"desktop-file-validate exited with status {result.returncode}")
+    said = (result.stdout + result.stderr).strip()
+    if said:
+        problems.append(said)
+    return problems
+
+
+def check_release(path, version):
+    """The newest release listed is the version being built: software
+    centres show it as the one installed."""
+    releases = ET.parse(path).getroot().findall("releases/release")
+    if not releases:
+        return ["no release listed"]
+    # AppStream lists the newest first.
+    newest = releases[0]
+    problems = []
+    if newest.get("version") != version:
+        problems.append(f"newest release is {newest.get('version')}, the build is {version}")
+    if not newest.get("date"):
+        problems.append(f"release {newest.get('version')} has no date")
+    return problems
+
+
+def main():
+    checks = {"entry": (check_entry, 1), "release": (check_release, 2)}
+    if len(sys.argv) < 2 or sys.argv[1] not in checks or len(sys.argv) - 2 != checks[sys.argv[1]][1]:
+        sys.exit(__doc__)
+    problems = checks[sys.argv[1]][0](*sys.argv[2:])
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

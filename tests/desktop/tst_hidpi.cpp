@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window on a high-density screen. Qt's offscreen platform is given one
+// screen of the case named on the command line, with the same rounding of
+// the scale factor the program's main() asks for; the window must keep its
+// logical size and show every page pixel as a whole square block.
+//
+//   tst_hidpi CASE [Qt Test options]
+#include "FormFixture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct TScreenCase
+{
+    const char *Name;
+    double Dpr;      // the platform's own device pixel ratio
+    int LogicalDpi;  // the desktop's font resolution; 96 is a scale of 1
+    int WantRatio;   // what the window must end up with
+};
+
+// "double": a screen of twice the density, as Wayland and macOS report one.
+// "fractional": a desktop set to 144 dpi, as X11 reports a scale of 1.5.
+constexpr TScreenCase Cases[] = {
+    {"double", 2.0, 96, 2},
+    {"fractional", 1.0, 144, 2},
+};
+
+} // namespace
+
+class TestHiDpi : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestHiDpi(const TScreenCase &screen)
+        : Screen(screen)
+    {
+    }
+
+private slots:
+    void init();
+    void cleanup();
+    // Guards against a window sized in device pixels: twice too large on screen.
+    void windowKeepsLogicalSize();
+    // Guards against a fractional ratio, whose page pixels come out 1 and 2
+    // device pixels wide in turn.
+    void ratioIsWhole();
+    // Guards against a smoothed or unscaled page: each page pixel must be a
+    // block of the ratio's size, in the page's own colour.
+    void pagePixelsAreSquareBlocks();
+    // Guards against a page made at device size, which would put every
+    // picture and line of text at the wrong place.
+    void pageKeepsLogicalSize();
+
+private:
+    const TScreenCase &Screen;
+    std::unique_ptr<TProgramForm> Form;
+};
+
+void TestHiDpi::init()
+{
+    Form = ShownForm();
+    QVERIFY(Form);
+}
+
+void TestHiDpi::cleanup()
+{
+    Form.reset();
+}
+
+void TestHiDpi::windowKeepsLogicalSize()
+{
+    QCOMPARE(Form->size(), QSize(TProgramForm::ClientWidth, TProgramForm::ClientHeight));
+}
+
+void TestHiDpi::ratioIsWhole()
+{
+    QCOMPARE(Form->devicePixelRatioF(), qreal(Screen.WantRatio));
+}
+
+void TestHiDpi::pagePixelsAreSquareBlocks()
+{
+    const int r = Screen.WantRatio;
+    QImage shown = Form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shown.setDevicePixelRatio(1);
+    QCOMPARE(shown.size(), QSize(TProgramForm::ClientWidth * r, TProgramForm::ClientHeight * r));
+
+    const QImage &page = Form->Page->Image();
+    QImage blocks = page.scaled(page.size() * r, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                        .convertToFormat(QImage::Format_RGB32);
+    blocks.setDevicePixelRatio(1);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != blocks.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("device pixel (%1, %2) is #%3, page pixel (%4, %5) is #%6")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shown.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'))
+                                     .arg(x / r)
+                                     .arg(y / r)
+                                     .arg(page.pixel(x / r, y / r) & 0xffffff, 6, 16, QLatin1Char('0'))));
+}
+
+void TestHiDpi::pageKeepsLogicalSize()
+{
+    const QImage &page = Form->Page->Image();
+    QCOMPARE(page.size(), QSize(TProgramForm::ClientWidth, TProgramForm::ClientHeight));
+    QCOMPARE(page.devicePixelRatio(), 1.0);
+}
+
+int main(int argc, char *argv[])
+{
+    const TScreenCase *screen = nullptr;
+    for (const TScreenCase &c : Cases)
+        if (argc > 1 && std::strcmp(argv[1], c.Name) == 0)
+            screen = &c;
+    if (!screen) {
+        std::fputs("usage: tst_hidpi double|fractional [Qt Test options]\n", stderr);
+        return 2;
+    }
+    // The case's name is ours; Qt Test gets the rest.
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+
+    // The screen the case describes, and nothing of the caller's scaling.
+    QTemporaryFile config;
+    if (!config.open())
+        return 2;
+    config.write(QStringLiteral(R"({"screens":[{"name":"s","x":0,"y":0,"width":1920,"height":1080,)"
+                                R"("logicalDpi":%1,"logicalBaseDpi":96,"dpr":%2}]})")
+                     .arg(screen->LogicalDpi)
+                     .arg(screen->Dpr)
+                     .toUtf8());
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    for (const char *v : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+                          "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_USE_PHYSICAL_DPI"})
+        qunsetenv(v);
+
+    // As the program's main() does.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QApplication application(argc, argv);
+    TestHiDpi test(*screen);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hidpi.moc"

@@ -1,0 +1,157 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The program on Wayland, under a headless Weston of its own:
+
+  wayland_check.py PROGRAM SCALE
+
+The window must come up on the wayland platform (titled, with a buffer of
+at least the window's size at the output's scale), close on SIGTERM with
+status 0, and Qt must print nothing about the platform.
+
+Wayland's own protocol log (WAYLAND_DEBUG=1) shows what the program asks of
+the compositor; no X display is given, so Qt cannot fall back to xcb.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from xsession import sanitizer_options
+
+CLIENT = (461, 496)
+# Every line of the protocol log starts with a time stamp in brackets.
+PROTOCOL_LINE = re.compile(r"^\[\s*\d+\.\d+\]")
+
+
+def parse_window(log):
+    """From the protocol log, the title and the latest buffer size committed
+    to the toplevel's surface, or None for what did not happen yet."""
+    surface = None
+    title = None
+    scale = None
+    buffers = {}
+    attached = None
+    committed = None
+    for line in log.splitlines():
+        m = re.search(r"get_xdg_surface\(new id xdg_surface@\d+, (wl_surface@\d+)\)", line)
+        if m and surface is None:
+            surface = m.group(1)
+        m = re.search(r"xdg_toplevel@\d+\.set_title\(\"(.*)\"\)", line)
+        if m:
+            title = m.group(1)
+        m = re.search(r"create_buffer\(new id (wl_buffer@\d+), \d+, (\d+), (\d+),", line)
+        if m:
+            buffers[m.group(1)] = (int(m.group(2)), int(m.group(3)))
+        if surface:
+            m = re.search(re.escape(surface) + r"\.set_buffer_scale\((\d+)\)", line)
+            if m:
+                scale = int(m.group(1))
+            m = re.search(re.escape(surface) + r"\.attach\((wl_buffer@\d+), ", line)
+            if m:
+                attached = buffers.get(m.group(1))
+            if re.search(re.escape(surface) + r"\.commit\(\)", line) and attached:
+                committed = attached
+    return title, scale, committed
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    program, scale = os.path.abspath(sys.argv[1]), int(sys.argv[2])
+    runtime = tempfile.mkdtemp(prefix="orvenna-wl-")
+    os.chmod(runtime, 0o700)
+    socket = f"orvenna-{os.getpid()}"
+    weston = proc = None
+    problems = []
+    try:
+        base = {"PATH": "/usr/bin:/bin", "HOME": runtime, "XDG_RUNTIME_DIR": runtime,
+                "LANG": "C.UTF-8"}
+        weston_log = os.path.join(runtime, "weston.log")
+        weston = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", f"--socket={socket}", "--idle-time=0",
+             "--no-config", f"--scale={scale}", f"--log={weston_log}"],
+            env=base, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+        wait(lambda: os.path.exists(os.path.join(runtime, socket)) or weston.poll() is not None,
+             "Weston's socket", 15)
+        if weston.poll() is not None:
+            raise RuntimeError(f"weston exited with status {weston.returncode}:\n" + read(weston_log))
+
+        client_log = os.path.join(runtime, "client.log")
+        env = dict(base, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=socket, WAYLAND_DEBUG="1",
+                   **sanitizer_options())
+        with open(client_log, "wb") as log:
+            proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                    stderr=subprocess.STDOUT)
+
+        def shown():
+            title, used_scale, size = parse_window(read(client_log))
+            return size is not None and title is not None and used_scale is not None
+        try:
+            wait(lambda: shown() or proc.poll() is not None, "a window with a buffer", 20)
+        except RuntimeError as e:
+            problems.append(str(e))
+        if proc.poll() is not None:
+            problems.append(f"the program ended by itself, status {proc.returncode}")
+
+        title, used_scale, size = parse_window(read(client_log))
+        want = (CLIENT[0] * scale, CLIENT[1] * scale)
+        if title != "Orvenna":
+            problems.append(f"window title is {title!r}, want 'Orvenna'")
+        if used_scale != scale:
+            problems.append(f"buffer scale is {used_scale}, the output's is {scale}")
+        # Qt draws its own frame around the page, so the buffer is a little larger.
+        if not size or size[0] < want[0] or size[1] < want[1]:
+            problems.append(f"committed buffer is {size}, want at least {want[0]}x{want[1]}")
+
+        if proc.poll() is None:
+            proc.send_signal(signal.SIGTERM)
+            try:
+                status = proc.wait(10)
+                if status != 0:
+                    problems.append(f"exited with status {status} on SIGTERM")
+            except subprocess.TimeoutExpired:
+                problems.append("still running 10 s after SIGTERM")
+        said = [line for line in read(client_log).splitlines() if not PROTOCOL_LINE.match(line)]
+        if said:
+            problems.append("the program said:\n" + "\n".join(said))
+    except RuntimeError as e:
+        problems.append(str(e))
+    finally:
+        for p in (proc, weston):
+            if p and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        if problems:
+            print("--- weston log\n" + read(os.path.join(runtime, "weston.log")))
+        shutil.rmtree(runtime, ignore_errors=True)
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+def read(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def wait(probe, what, timeout):
+    deadline = time.monotonic() + timeout
+    while not probe():
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(0.05)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
