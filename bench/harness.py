@@ -77,7 +77,9 @@ class Program:
     def click_window(self):
         window = self.display.xdotool("search", "--sync", "--onlyvisible", "--pid",
                                       str(self.process.pid)).split()[-1]
-        self.display.xdotool("mousemove", "--window", window, "--sync", "230", "200", "click", "1")
+        # No --sync: Debian's xdotool then waits 15 s when the pointer is
+        # already there; the server handles the move before the click anyway.
+        self.display.xdotool("mousemove", "--window", window, "230", "200", "click", "1")
 
     def close(self):
         if self.process.poll() is None:
