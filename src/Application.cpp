@@ -49,10 +49,14 @@ void PassOnHeldMessages(QtMessageHandler handler)
 
 } // namespace
 
+void SetScalingPolicy()
+{
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
 int RunProgram(int argc, char *argv[], const std::function<void(TProgramForm &)> &beforeShow)
 {
-    // Pixels stay square on a scaled screen: 1.5 becomes 2, not a blur.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    SetScalingPolicy();
 
     const QtMessageHandler usual = qInstallMessageHandler(HoldMessage);
     QApplication application(argc, argv);

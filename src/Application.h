@@ -7,6 +7,10 @@
 
 class TProgramForm;
 
+// Keeps pixels square on a scaled screen: a desktop scale of 1.5 (144 dpi)
+// becomes 2, not a blur. Must come before the application object.
+void SetScalingPolicy();
+
 // Returns the exit status. beforeShow, when given, sees the window just
 // before it is first shown: the benchmark's probe hooks in there.
 int RunProgram(int argc, char *argv[], const std::function<void(TProgramForm &)> &beforeShow = {});

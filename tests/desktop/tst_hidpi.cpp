@@ -5,6 +5,7 @@
 // logical size and show every page pixel as a whole square block.
 //
 //   tst_hidpi CASE [Qt Test options]
+#include "Application.h"
 #include "FormFixture.h"
 
 #include <QApplication>
@@ -146,8 +147,8 @@ int main(int argc, char *argv[])
                           "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_USE_PHYSICAL_DPI"})
         qunsetenv(v);
 
-    // As the program's main() does.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    // The program's own policy, as RunProgram sets it.
+    SetScalingPolicy();
     QApplication application(argc, argv);
     TestHiDpi test(*screen);
     return QTest::qExec(&test, argc, argv);
