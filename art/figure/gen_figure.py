@@ -223,9 +223,9 @@ def eye(n, center, gaze, upper, lower):
     return out
 
 
-def brow(n, spec):
-    """A thick brow line; spec = (inner_dy, outer_dy, arch)."""
-    inner_dy, outer_dy, arch = spec
+def brow(n, shape):
+    """A thick brow line; shape = (inner_dy, outer_dy, arch)."""
+    inner_dy, outer_dy, arch = shape
     base = EYE_L[1] - EYE_RY - 5
     if n == 0:
         xo, xi = EYE_L[0] - 10, EYE_L[0] + 8

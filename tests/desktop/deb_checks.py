@@ -14,6 +14,8 @@ import re
 import shutil
 import subprocess
 import sys
+
+from checks import run
 import tempfile
 
 
@@ -120,13 +122,7 @@ def files(out, build_dir):
 
 
 def main():
-    commands = {"build": build, "control": control, "files": files}
-    if len(sys.argv) != 4 or sys.argv[1] not in commands:
-        sys.exit(__doc__)
-    problems = commands[sys.argv[1]](*sys.argv[2:])
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return run({"build": (build, 2), "control": (control, 2), "files": (files, 2)}, __doc__)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,8 @@
 
 import subprocess
 import sys
+
+from checks import run
 import xml.etree.ElementTree as ET
 
 
@@ -41,13 +43,7 @@ def check_release(path, version):
 
 
 def main():
-    checks = {"entry": (check_entry, 1), "release": (check_release, 2)}
-    if len(sys.argv) < 2 or sys.argv[1] not in checks or len(sys.argv) - 2 != checks[sys.argv[1]][1]:
-        sys.exit(__doc__)
-    problems = checks[sys.argv[1]][0](*sys.argv[2:])
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return run({"entry": (check_entry, 1), "release": (check_release, 2)}, __doc__)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,8 @@ import configparser
 import os
 import sys
 
+from checks import run
+
 from PIL import Image
 
 from xsession import BLUE, GREEN, XSession, count_colour, wait_for
@@ -128,14 +130,8 @@ def fractional_dpi(program):
 
 
 def main():
-    checks = {"first-deal": (first_deal, 2), "wm-class": (wm_class, 2),
-              "fractional-dpi": (fractional_dpi, 1)}
-    if len(sys.argv) < 2 or sys.argv[1] not in checks or len(sys.argv) - 2 != checks[sys.argv[1]][1]:
-        sys.exit(__doc__)
-    problems = checks[sys.argv[1]][0](*sys.argv[2:])
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return run({"first-deal": (first_deal, 2), "wm-class": (wm_class, 2),
+                "fractional-dpi": (fractional_dpi, 1)}, __doc__)
 
 
 if __name__ == "__main__":
