@@ -43,13 +43,19 @@ void BM_ShowStage2(benchmark::State &state)
 }
 
 // One drawing tick on the shown window: a picture, a line and the repaint.
+// Ticks 1-5 of a pass each draw a picture; before the sixth, the thinking
+// stage starts again, outside the clock. The event loop never runs, so the
+// window's own timer never fires.
 void BM_Tick(benchmark::State &state)
 {
     const auto form = MakeForm(true);
     form->ShowStage(TProgramForm::Thinking);
-    form->AnimateTimer->stop();
     for (auto _ : state) {
-        form->FrameNo = 0; // every iteration is the first tick of a pass
+        if (form->frameNo() == 5) {
+            state.PauseTiming();
+            form->ShowStage(TProgramForm::Thinking);
+            state.ResumeTiming();
+        }
         form->AnimateTimerTimer();
     }
 }

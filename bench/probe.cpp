@@ -27,11 +27,11 @@ public:
         : QObject(&form)
         , Form(form)
     {
-        form.installEventFilter(this);
-        form.AnimateTimer->installEventFilter(this);
+        // Sees every event, the window's timer's among them, before it is handled.
+        QCoreApplication::instance()->installEventFilter(this);
         // Connected after the window's own handler: sees the tick's result.
-        connect(form.AnimateTimer, &QTimer::timeout, this, [this] {
-            if (Form.Stage == TProgramForm::Reveal)
+        connect(form.animateTimer(), &QTimer::timeout, this, [this] {
+            if (Form.stage() == TProgramForm::Reveal)
                 Probe::Report("peak_rss_kb", Probe::PeakRssKb());
         });
     }
@@ -40,9 +40,9 @@ public:
     {
         const long long now = Probe::NowNs();
         if (watched == &Form && event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && Form.Stage == TProgramForm::FirstDeal)
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && Form.stage() == TProgramForm::FirstDeal)
             Probe::Report("click_ns", now);
-        else if (watched == Form.AnimateTimer && event->type() == QEvent::Timer)
+        else if (watched == Form.animateTimer() && event->type() == QEvent::Timer)
             Probe::Report("tick_ns", now);
         return false;
     }
@@ -56,7 +56,7 @@ private:
 int main(int argc, char *argv[])
 {
     const bool round = argc > 1 && std::strcmp(argv[1], "round") == 0;
-    return RunProgram(argc, argv, [round](TProgramForm &form) {
+    return RunProgram(argc, argv, nullptr, [round](TProgramForm &form) {
         new Probe::TFirstPaint(&form, [round] {
             Probe::Report("first_paint_ns", Probe::NowNs());
             if (!round) {

@@ -54,7 +54,8 @@ void SetScalingPolicy()
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
 
-int RunProgram(int argc, char *argv[], const std::function<void(TProgramForm &)> &beforeShow)
+int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
+               const std::function<void(TProgramForm &)> &beforeShow)
 {
     SetScalingPolicy();
 
@@ -65,7 +66,7 @@ int RunProgram(int argc, char *argv[], const std::function<void(TProgramForm &)>
 
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PngImage::FromResource(QStringLiteral(":/art/icon.png")))));
 
-    TProgramForm ProgramForm;
+    TProgramForm ProgramForm(std::move(random));
     new TQuitSignals(&ProgramForm); // owned by the window
     if (beforeShow)
         beforeShow(ProgramForm);

@@ -3,7 +3,10 @@
 // the event loop, with a clear message where no display can be opened.
 #pragma once
 
+#include "RandomSource.h"
+
 #include <functional>
+#include <memory>
 
 class TProgramForm;
 
@@ -11,6 +14,9 @@ class TProgramForm;
 // becomes 2, not a blur. Must come before the application object.
 void SetScalingPolicy();
 
-// Returns the exit status. beforeShow, when given, sees the window just
-// before it is first shown: the benchmark's probe hooks in there.
-int RunProgram(int argc, char *argv[], const std::function<void(TProgramForm &)> &beforeShow = {});
+// Returns the exit status. Without a random source the window seeds its own
+// from the clock; the README's screenshots are dealt from a fixed seed.
+// beforeShow, when given, sees the window just before it is first shown: the
+// benchmark's probe hooks in there.
+int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random = nullptr,
+               const std::function<void(TProgramForm &)> &beforeShow = {});

@@ -5,9 +5,9 @@
 
 #include <utility>
 
-void ShuffleCards(TCardSlots &Cards, bool second, TRandomSource &random)
+void ShuffleCards(TCardSlots &Cards, TDeal deal, TRandomSource &random)
 {
-    const int n = second ? CardSet::SlotCount - 1 : CardSet::SlotCount;
+    const int n = deal == TDeal::Second ? CardSet::SlotCount - 1 : CardSet::SlotCount;
     for (int step = 0; step < 12; ++step) {
         const int a = random.Next(n);
         int b = random.Next(n);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QPoint>
-#include <QSize>
 
 #include <array>
 #include <cstdint>
@@ -30,9 +29,8 @@ enum Picture : std::uint8_t {
     PictureCount
 };
 
-constexpr QSize CardSize{120, 167};
 constexpr int SlotCount = 6;
-constexpr int SecondSetFirst = 6;
+constexpr int SecondSetFirst = SixOfClubs;
 
 // Slot i lies in column i mod 3, top row for 0-2 and bottom row for 3-5.
 constexpr QPoint SlotPlace(int slot)
@@ -44,7 +42,10 @@ constexpr QPoint SlotPlace(int slot)
 
 using TCardSlots = std::array<std::uint8_t, CardSet::SlotCount>;
 
+// Which deal a shuffle mixes.
+enum class TDeal { First, Second };
+
 // Mixes a deal with exactly twelve swaps of two different slots. The second
 // deal mixes only slots 0-4: the card back stays bottom right, where the card
 // that was "removed" lay. Not a uniform shuffle, and not meant to be.
-void ShuffleCards(TCardSlots &Cards, bool second, TRandomSource &random);
+void ShuffleCards(TCardSlots &Cards, TDeal deal, TRandomSource &random);

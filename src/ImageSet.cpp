@@ -4,28 +4,34 @@
 #include "Palette.h"
 #include "PngImage.h"
 
+#include <QDir>
+
 #include <stdexcept>
 
-TImageSet::TImageSet(QSize size, bool masked)
-    : PictureSize(size)
-    , IsMasked(masked)
+TImageSet::TImageSet(TTransparency transparency)
+    : Transparency(transparency)
 {
 }
 
-void TImageSet::LoadResources(const QString &pattern, int count)
+void TImageSet::LoadFolder(const QString &folder)
 {
-    for (int i = 0; i < count; ++i) {
-        const QString name = pattern.arg(i, 2, 10, QLatin1Char('0'));
-        const QImage picture = PngImage::FromResource(name);
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        throw std::runtime_error("no pictures in " + folder.toStdString());
+    for (const QString &name : names) {
+        const QString path = folder + u'/' + name;
+        const QImage picture = PngImage::FromResource(path);
         if (picture.isNull())
-            throw std::runtime_error("missing picture " + name.toStdString());
+            throw std::runtime_error("unreadable picture " + path.toStdString());
         Add(picture);
     }
 }
 
 void TImageSet::Add(const QImage &picture)
 {
-    if (picture.size() != PictureSize)
+    if (Pictures.empty())
+        PictureSize = picture.size();
+    else if (picture.size() != PictureSize)
         throw std::invalid_argument("picture size does not fit the image set");
     QImage indexed = Palette::ExactIndexed(picture);
     if (indexed.isNull())
@@ -33,7 +39,7 @@ void TImageSet::Add(const QImage &picture)
     // One bit of mask: an entry is clear or opaque, nothing in between.
     QList<QRgb> table = indexed.colorTable();
     for (QRgb &c : table)
-        c = IsMasked && qAlpha(c) < 128 ? qRgba(0, 0, 0, 0) : (c | 0xff000000u);
+        c = Masked() && qAlpha(c) < 128 ? qRgba(0, 0, 0, 0) : (c | 0xff000000u);
     indexed.setColorTable(table);
     Pictures.push_back(std::move(indexed));
 }

@@ -17,21 +17,24 @@ class TImageSet
 public:
     // Masked sets keep a 1-bit mask per picture (table entries with alpha 0
     // are clear): where the mask is clear the page stays as it was.
-    // Unmasked sets draw every pixel opaque.
-    TImageSet(QSize size, bool masked);
+    // Opaque sets draw every pixel.
+    enum class TTransparency { Masked, Opaque };
 
-    // Loads count pictures from resource files named by pattern with %1 for
-    // the index (e.g. ":/art/card%1.png", zero-padded to two digits).
-    // A missing or misfitting picture is a broken build, so it throws.
-    void LoadResources(const QString &pattern, int count);
+    explicit TImageSet(TTransparency transparency);
 
-    // Adds one picture; it must have the set's size and at most 256 colours.
-    // Throws std::invalid_argument.
+    // Loads every picture of a set from its resource folder, in the order of
+    // their names (see art/CMakeLists.txt for the naming rule). A missing or
+    // misfitting picture is a broken build, so it throws.
+    void LoadFolder(const QString &folder);
+
+    // Adds one picture; it must have the size of the set's first picture and
+    // at most 256 colours. Throws std::invalid_argument.
     void Add(const QImage &picture);
 
     int Count() const { return static_cast<int>(Pictures.size()); }
+    // The size of every picture; empty while the set has none.
     QSize Size() const { return PictureSize; }
-    bool Masked() const { return IsMasked; }
+    bool Masked() const { return Transparency == TTransparency::Masked; }
     // Picture index as an Indexed8 image.
     const QImage &Picture(int index) const { return Pictures.at(static_cast<size_t>(index)); }
 
@@ -42,7 +45,7 @@ public:
     void Draw(QImage &page, int index, QPoint at) const;
 
 private:
+    TTransparency Transparency;
     QSize PictureSize;
-    bool IsMasked;
     std::vector<QImage> Pictures;
 };

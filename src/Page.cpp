@@ -2,48 +2,18 @@
 #include "Page.h"
 
 #include "ImageSet.h"
-#include "Palette.h"
-#include "PngImage.h"
-#include "Texts.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 
-#include <iterator>
+#include <algorithm>
 #include <stdexcept>
-#include <vector>
 
-namespace {
-
-struct TRenderedLine
-{
-    const TTextLine *Line;
-    QImage Ink;
-};
-
-// The program's lines as the build rendered them, loaded once.
-const std::vector<TRenderedLine> &RenderedLines()
-{
-    static const std::vector<TRenderedLine> lines = [] {
-        std::vector<TRenderedLine> loaded;
-        for (int i = 0; i < int(std::size(Texts::All)); ++i) {
-            // Indexed8: opaque entries are ink, clear ones the white box.
-            QImage ink = Palette::ExactIndexed(PngImage::FromResource(TPage::PrerenderedName(i)));
-            if (!ink.isNull())
-                loaded.push_back({Texts::All[i], std::move(ink)});
-        }
-        return loaded;
-    }();
-    return lines;
-}
-
-} // namespace
-
-TPage::TPage(QSize size, TText text)
+TPage::TPage(QSize size, TInkLookup prerendered)
     : Bits(size, QImage::Format_RGB32)
-    , TextSource(text)
+    , PrerenderedInk(prerendered)
 {
     SetFont(8, Qt::black);
     FillWhite();
@@ -60,56 +30,35 @@ void TPage::SetFont(int points, QColor colour)
     Colour = colour;
 }
 
-QFont TPage::LiveFont() const
+const TTextInk *TPage::Prerendered(const QString &text) const
 {
-    QFont font(FaceFamily());
-    font.setPixelSize(PixelSize);
-    // Text on a 256-colour page is drawn in its exact colour: no smoothing,
-    // so no in-between colours that the palette lacks.
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
-
-const QImage *TPage::Prerendered(const QString &text) const
-{
-    if (TextSource != TText::Prerendered)
-        return nullptr;
-    for (const TRenderedLine &r : RenderedLines())
-        if (r.Line->Text == text && PixelsFromPoints(r.Line->Points) == PixelSize)
-            return &r.Ink;
-    return nullptr;
+    return PrerenderedInk ? PrerenderedInk(text, PixelSize) : nullptr;
 }
 
 QRect TPage::TextBox(QPoint at, const QString &text) const
 {
-    if (const QImage *ink = Prerendered(text))
-        return {at, ink->size()};
-    const QFontMetrics metrics(LiveFont());
-    return {at, QSize(metrics.horizontalAdvance(text), metrics.height())};
+    if (const TTextInk *ink = Prerendered(text))
+        return ink->Box.translated(at);
+    return RenderInk(text, PixelSize).Ink.Box.translated(at);
 }
 
 QRect TPage::TextOut(QPoint at, const QString &text)
 {
-    const QRect box = TextBox(at, text).intersected(Bits.rect());
-    if (const QImage *ink = Prerendered(text)) {
-        const QRgb colour = Colour.rgb();
-        const QRgb white = qRgb(255, 255, 255);
-        const QList<QRgb> inkTable = ink->colorTable();
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(Bits.scanLine(y));
-            const uchar *inkRow = ink->constScanLine(y - at.y()) - at.x();
-            for (int x = box.left(); x <= box.right(); ++x)
-                row[x] = qAlpha(inkTable[inkRow[x]]) >= 128 ? colour : white;
-        }
-        return box;
+    TOwnedTextInk live;
+    const TTextInk *ink = Prerendered(text);
+    if (!ink) {
+        live = RenderInk(text, PixelSize);
+        ink = &live.Ink;
     }
-    const QFont font = LiveFont();
-    QPainter painter(&Bits);
-    painter.fillRect(box, Qt::white);
-    painter.setFont(font);
-    painter.setPen(Colour);
-    painter.drawText(at.x(), at.y() + QFontMetrics(font).ascent(), text);
+    const QRect box = ink->Box.translated(at);
+    const QRect shown = box.intersected(Bits.rect());
+    const QRgb colour = Colour.rgb();
+    const QRgb white = qRgb(255, 255, 255);
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(Bits.scanLine(y));
+        for (int x = shown.left(); x <= shown.right(); ++x)
+            row[x] = ink->Ink(x - box.left(), y - box.top()) ? colour : white;
+    }
     return box;
 }
 
@@ -123,6 +72,55 @@ int TPage::PixelsFromPoints(int points)
     return (points * 96 + 36) / 72;
 }
 
+TOwnedTextInk TPage::RenderInk(const QString &text, int pixelSize)
+{
+    QFont font(FaceFamily());
+    font.setPixelSize(pixelSize);
+    // Text on a 256-colour page is drawn in its exact colour: no smoothing,
+    // so no in-between colours that the palette lacks.
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    const QFontMetrics metrics(font);
+    const int advance = metrics.horizontalAdvance(text);
+
+    // A glyph may reach a little left of the line's point or past its
+    // advance; a margin of one em on each side catches it.
+    const int margin = pixelSize;
+    QImage scratch(advance + 2 * margin, metrics.height(), QImage::Format_RGB32);
+    scratch.fill(Qt::white);
+    {
+        QPainter painter(&scratch);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(margin, metrics.ascent(), text);
+    }
+
+    // Columns from the line's point (or the leftmost ink) to its advance (or
+    // the rightmost ink); rows from the highest ink to the lowest.
+    int left = margin, right = margin + advance - 1, top = scratch.height(), bottom = -1;
+    for (int y = 0; y < scratch.height(); ++y)
+        for (int x = 0; x < scratch.width(); ++x)
+            if (scratch.pixel(x, y) != qRgb(255, 255, 255)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    TOwnedTextInk out;
+    if (bottom < 0)
+        return out; // no ink, no box
+    const QRect box(QPoint(left, top), QPoint(right, bottom));
+    out.Ink.Box = box.translated(-margin, 0);
+    out.Ink.BytesPerLine = (box.width() + 7) / 8;
+    out.Storage.assign(static_cast<size_t>(out.Ink.BytesPerLine * box.height()), 0);
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            if (scratch.pixel(box.left() + x, box.top() + y) != qRgb(255, 255, 255))
+                out.Storage[static_cast<size_t>(y * out.Ink.BytesPerLine + x / 8)] |= uchar(0x80 >> (x % 8));
+    out.Ink.Bits = out.Storage.data();
+    return out;
+}
+
 QString TPage::FaceFamily()
 {
     static const QString family = [] {
@@ -133,9 +131,4 @@ QString TPage::FaceFamily()
         return families.first();
     }();
     return family;
-}
-
-QString TPage::PrerenderedName(int index)
-{
-    return QStringLiteral(":/text/line%1.png").arg(index);
 }

@@ -2,6 +2,8 @@
 // The off-screen page every picture of the trick is composed on.
 #pragma once
 
+#include "TextInk.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPoint>
@@ -18,13 +20,11 @@ class TImageSet;
 class TPage
 {
 public:
-    // Where the pixels of a text come from. The program's own lines are
-    // rendered from the face when the program is built (starting the font
-    // machinery at run time cost more than the rest of the start-up); any
-    // other text, or a page asked to, renders from the face live.
-    enum class TText { Prerendered, Live };
-
-    explicit TPage(QSize size, TText text = TText::Prerendered);
+    // prerendered, when given, is asked for a text's ink before the face
+    // renders it: starting the font machinery at run time costs more than
+    // the rest of the start-up, so the program's own lines are rendered when
+    // it is built.
+    explicit TPage(QSize size, TInkLookup prerendered = nullptr);
 
     // Fills the whole page with white; nothing drawn before survives.
     void FillWhite();
@@ -35,9 +35,8 @@ public:
     int FontPixelSize() const { return PixelSize; }
     QColor FontColour() const { return Colour; }
 
-    // Draws text with its box's top-left corner at at, on an opaque white box
-    // as wide and high as the text, covering whatever lay beneath.
-    // Returns that box.
+    // Draws text with its top-left point at at, on an opaque white box (see
+    // TTextInk) that covers whatever lay beneath. Returns that box.
     QRect TextOut(QPoint at, const QString &text);
 
     // The box TextOut would cover, without drawing.
@@ -47,23 +46,22 @@ public:
     void Draw(const TImageSet &set, int index, QPoint at);
 
     const QImage &Image() const { return Bits; }
+    QSize Size() const { return Bits.size(); }
 
     // 16 pt is 21 px at the design resolution of 96 pixels per inch.
     static int PixelsFromPoints(int points);
 
+    // Renders text from the built-in face at pixelSize, unsmoothed.
+    static TOwnedTextInk RenderInk(const QString &text, int pixelSize);
+
     // Registers the face compiled into the program, once; returns its family.
     static QString FaceFamily();
 
-    // The resource that holds line number index of the program's lines,
-    // rendered: 1-bit, opaque where the text has ink.
-    static QString PrerenderedName(int index);
-
 private:
-    QFont LiveFont() const;
-    const QImage *Prerendered(const QString &text) const;
+    const TTextInk *Prerendered(const QString &text) const;
 
     QImage Bits;
-    TText TextSource;
+    TInkLookup PrerenderedInk;
     int PixelSize = 0;
     QColor Colour;
 };

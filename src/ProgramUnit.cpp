@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgramUnit.h"
 
+#include "PrerenderedLines.h"
 #include "RandomSource.h"
 #include "Texts.h"
 #include "ui_ProgramForm.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -28,16 +30,17 @@ constexpr int BusyCursorDelay = 200; // ms after the window is shown
 
 TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, QWidget *parent)
     : QWidget(parent)
-    , CardList(CardSet::CardSize, true)
+    , CardList(TImageSet::TTransparency::Masked)
     , AnimateTimer(new QTimer(this))
-    , AnimateList(QSize(180, 240), false)
+    , AnimateList(TImageSet::TTransparency::Opaque)
     , Random(std::move(random))
 {
+    // The definition gives the caption and the client size.
     Ui::TProgramForm().setupUi(this);
     // A title and a close button only; the fixed size tells the window
     // manager that the window cannot be resized.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(size());
     // The page covers every pixel, so Qt need not clear the window first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -47,8 +50,10 @@ TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, QWidget *paren
     AnimateTimer->setInterval(1000);
     connect(AnimateTimer, &QTimer::timeout, this, &TProgramForm::AnimateTimerTimer);
 
-    CardList.LoadResources(QStringLiteral(":/art/card%1.png"), CardSet::PictureCount);
-    AnimateList.LoadResources(QStringLiteral(":/art/frame%1.png"), 6);
+    CardList.LoadFolder(QStringLiteral(":/art/cards"));
+    if (CardList.Count() != CardSet::PictureCount)
+        throw std::runtime_error("the card pictures do not match the card sets");
+    AnimateList.LoadFolder(QStringLiteral(":/art/figure"));
 
     CentreOnScreen();
     FormCreate();
@@ -75,7 +80,7 @@ void TProgramForm::FormCreate()
 {
     if (!Random)
         Random = std::make_unique<TSeededRandom>(TSeededRandom::ClockSeed());
-    Page = std::make_unique<TPage>(size());
+    Page = std::make_unique<TPage>(size(), PrerenderedLines::Find);
     ShowStage(FirstDeal);
 }
 
@@ -94,7 +99,7 @@ void TProgramForm::ShowStage(quint8 S)
         DrawLine(Texts::Ask2);
         for (int i = 0; i < CardSet::SlotCount; ++i)
             Cards[static_cast<size_t>(i)] = static_cast<quint8>(i);
-        ShuffleCards(Cards, false, *Random);
+        ShuffleCards(Cards, TDeal::First, *Random);
         DrawCards();
         break;
     case Thinking:
@@ -111,7 +116,7 @@ void TProgramForm::ShowStage(quint8 S)
         DrawLine(Texts::Reveal2);
         for (int i = 0; i < CardSet::SlotCount; ++i)
             Cards[static_cast<size_t>(i)] = static_cast<quint8>(CardSet::SecondSetFirst + i);
-        ShuffleCards(Cards, true, *Random);
+        ShuffleCards(Cards, TDeal::Second, *Random);
         DrawCards();
         break;
     }
@@ -122,7 +127,7 @@ void TProgramForm::ShowStage(quint8 S)
 void TProgramForm::DrawLine(const TTextLine &line)
 {
     Page->SetFont(line.Points, line.Colour);
-    Page->TextOut(line.At, line.Text);
+    Page->TextOut(line.PlaceOn(Page->Size()), line.Text);
 }
 
 void TProgramForm::DrawCards()
@@ -190,7 +195,6 @@ void TProgramForm::moveEvent(QMoveEvent *)
 
 void TProgramForm::paintEvent(QPaintEvent *)
 {
-
     FormPaint();
 }
 

@@ -15,7 +15,6 @@
 class QTimer;
 struct TTextLine;
 
-
 class TProgramForm : public QWidget
 {
     Q_OBJECT
@@ -23,9 +22,6 @@ class TProgramForm : public QWidget
 public:
     // The stages of one trick, in the order they follow each other.
     enum : quint8 { FirstDeal = 0, Thinking = 1, Reveal = 2 };
-
-    static constexpr int ClientWidth = 461;
-    static constexpr int ClientHeight = 496;
 
     // Without a random source the window seeds its own from the clock.
     explicit TProgramForm(std::unique_ptr<TRandomSource> random = nullptr, QWidget *parent = nullptr);
@@ -43,16 +39,16 @@ public:
     void FormClick();
     void AnimateTimerTimer();
 
-    // The window's components and state. Public so that tests can look at
-    // them; only the window's own handlers change them.
-    TImageSet CardList;
-    QTimer *AnimateTimer;
-    TImageSet AnimateList;
-    quint8 Stage = 0;
-    std::unique_ptr<TPage> Page;
-    qint32 FrameNo = 0;
-    qint32 PassNo = 0;
-    TCardSlots Cards{};
+    // The window's components and state, to look at; only the window's own
+    // handlers change them.
+    const TImageSet &cardList() const { return CardList; }
+    const QTimer *animateTimer() const { return AnimateTimer; }
+    const TImageSet &animateList() const { return AnimateList; }
+    quint8 stage() const { return Stage; }
+    const TPage &page() const { return *Page; }
+    qint32 frameNo() const { return FrameNo; }
+    qint32 passNo() const { return PassNo; }
+    const TCardSlots &cards() const { return Cards; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -67,6 +63,15 @@ private:
     void CentreOnScreen();
     void PrepareBusyCursor();
     void DrawLine(const TTextLine &line);
+
+    TImageSet CardList;
+    QTimer *AnimateTimer;
+    TImageSet AnimateList;
+    quint8 Stage = 0;
+    std::unique_ptr<TPage> Page;
+    qint32 FrameNo = 0;
+    qint32 PassNo = 0;
+    TCardSlots Cards{};
 
     std::unique_ptr<TRandomSource> Random;
     // A click is a left press and its release inside the window.

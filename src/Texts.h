@@ -4,14 +4,19 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 struct TTextLine
 {
     QString Text;
-    QPoint At; // top-left corner of the text's box
+    // The line's top-left point. A negative y counts up from the bottom of
+    // the page, so that the footer follows the window's height.
+    QPoint At;
     int Points;
     QColor Colour;
+
+    QPoint PlaceOn(QSize page) const { return At.y() < 0 ? QPoint(At.x(), page.height() + At.y()) : At; }
 };
 
 namespace Texts {
@@ -26,8 +31,8 @@ inline const TTextLine Reveal1{QStringLiteral("Я убрал загаданну�
 inline const TTextLine Reveal2{QStringLiteral("Нажми клавишу мыши чтобы начать с начала ..."), {20, 240}, 15, Green};
 inline const TTextLine Thinking{QStringLiteral("Думаю ..."), {195, 350}, 16, Red};
 inline const TTextLine Almost{QStringLiteral("Почти придумал ..."), {160, 350}, 16, Red};
-// The footer sits 20 pixels above the bottom of the 496-pixel page.
-inline const TTextLine Footer{QStringLiteral("Orvenna · читаю мысли по картам · © 2026 команда Orvenna"), {10, 476}, 12, Blue};
+// 20 pixels above the bottom of the page, on every page.
+inline const TTextLine Footer{QStringLiteral("Orvenna · читаю мысли по картам · © 2026 команда Orvenna"), {10, -20}, 12, Blue};
 
 // Every line the program draws; the build renders each of them once.
 inline const TTextLine *const All[] = {&Ask1, &Ask2, &Reveal1, &Reveal2, &Thinking, &Almost, &Footer};

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Generate Orvenna's card pictures: card00.svg ... card11.svg (120 x 167).
-Eleven faces (sixes, sevens, eights) and one card back, written beside this script."""
+"""Generate Orvenna's card pictures: 00.svg ... 11.svg (120 x 167), written
+beside this script; picture NN is picture NN of the card image set. Eleven
+faces (sixes, sevens, eights) and one card back."""
 
 import os
 
@@ -129,7 +130,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for i, card in enumerate(CARDS):
         parts = back() if card is None else face(*card)
-        with open(os.path.join(here, "card%02d.svg" % i), "w") as f:
+        with open(os.path.join(here, "%02d.svg" % i), "w") as f:
             f.write(svg(parts))
 
 

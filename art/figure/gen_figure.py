@@ -2,11 +2,11 @@
 """Generate Orvenna's "thinking figure" artwork as plain SVG files.
 
 Writes, next to this script:
-  frame0.svg ... frame5.svg  180x240, a seated cartoon figure, chin on fist,
-                             on a flat greyish-blue ground; only the face
-                             (eyes, lids, brows, mouth) and a little of the
-                             hand change between frames.
-  icon.svg                   115x115, the figure's face in a round badge.
+  00.svg ... 05.svg   180x240, a seated cartoon figure, chin on fist, on a
+                      flat greyish-blue ground; only the face (eyes, lids,
+                      brows, mouth) and a little of the hand change between
+                      frames. Picture NN is picture NN of the image set.
+  icon.svg            115x115, the figure's face in a round badge.
 
 Standard library only.  Every flat colour is an entry of the program's
 fixed 256-colour palette (the 6x6x6 web cube), no gradients, no text.
@@ -340,7 +340,7 @@ def svg_doc(w, h, parts):
 
 def main():
     for n, expr in enumerate(EXPRESSIONS):
-        with open(os.path.join(HERE, "frame%d.svg" % n), "w", encoding="utf-8") as f:
+        with open(os.path.join(HERE, "%02d.svg" % n), "w", encoding="utf-8") as f:
             f.write(frame_svg(expr))
     with open(os.path.join(HERE, "icon.svg"), "w", encoding="utf-8") as f:
         f.write(icon_svg())

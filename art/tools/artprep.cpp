@@ -6,7 +6,6 @@
 //   artprep icon16 IN OUT   the icon: 1-bit mask, its own 16 most frequent colours
 //
 // Reducing here, once, means the program never maps a colour at run time.
-#include "IndexedPng.h"
 #include "Palette.h"
 
 #include <QHash>
@@ -41,6 +40,15 @@ QImage Reduce(const QImage &in, bool masked, Map map)
             out.setPixel(x, y, clear ? qRgba(0, 0, 0, 0) : (map(OntoWhite(c)) | 0xff000000u));
         }
     return out;
+}
+
+// Writes picture (at most 256 distinct colours counting "clear") as an 8-bit
+// palette PNG, pixel for pixel: one byte a pixel instead of four, which halves
+// the program's decoding at start-up and lets it keep pictures as indices.
+bool SaveIndexed(const QImage &picture, const QString &name)
+{
+    const QImage indexed = Palette::ExactIndexed(picture);
+    return !indexed.isNull() && indexed.save(name, "PNG");
 }
 
 std::vector<QRgb> MostFrequent(const QImage &in, int count)
@@ -109,7 +117,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "artprep: unknown mode %s\n", argv[1]);
         return 2;
     }
-    if (!IndexedPng::Save(out, QString::fromLocal8Bit(argv[3]))) {
+    if (!SaveIndexed(out, QString::fromLocal8Bit(argv[3]))) {
         std::fprintf(stderr, "artprep: cannot write %s\n", argv[3]);
         return 1;
     }

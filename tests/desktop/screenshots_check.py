@@ -1,66 +1,62 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Runs packaging/screenshots on a built program and looks at what it took:
+"""The README's screenshots are what the program shows:
 
-  screenshots_check.py SCRIPT PROGRAM
+  screenshots_check.py SEEDED_PROGRAM PICTURES_JSON COMMITTED_DIR OUT_DIR REFRESH_COMMAND
 
-Three pictures, each of the whole framed window, each of its own stage: the
-question in green, then the figure's words in red, then the answer in green.
+takes the three pictures afresh into OUT_DIR and compares each, pixel for
+pixel, with the one committed in COMMITTED_DIR. When they differ it says
+which, and the one command that refreshes the committed ones.
 """
 
 import os
 import subprocess
 import sys
-import tempfile
 
-from PIL import Image
+from PIL import Image, ImageChops
 
-from xsession import BLUE, GREEN, RED, count_colour
+from requirements import CLIENT_SIZE
 
-CLIENT = (461, 496)
-# picture, and whether the green question or answer and the red words show
-STAGES = [
-    ("first-deal.png", True, False),
-    ("thinking.png", False, True),
-    ("reveal.png", True, False),
-]
-# Fewer than a line of text's worth of pixels is not a line of text.
-TEXT = 100
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'screenshots.py')
+NAMES = ('first-deal.png', 'thinking.png', 'reveal.png')
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 6:
         sys.exit(__doc__)
-    script, program = sys.argv[1:]
+    program, pictures, committed, out, refresh = sys.argv[1:]
+    result = subprocess.run([sys.executable, SCRIPT, program, pictures, out], capture_output=True, text=True,
+                            timeout=80)
+    if result.returncode != 0:
+        print(f'screenshots.py exited with status {result.returncode}:\n{result.stdout}{result.stderr}')
+        return 1
     problems = []
-    with tempfile.TemporaryDirectory(prefix="orvenna-shots-") as folder:
-        out = os.path.join(folder, "shots")  # made by the script
-        result = subprocess.run([script, program, out], capture_output=True, text=True, timeout=80)
-        if result.returncode != 0:
-            problems.append(f"screenshots exited with status {result.returncode}:\n"
-                            + result.stdout + result.stderr)
-        images = {}
-        for name, green, red in STAGES:
-            path = os.path.join(out, name)
-            if not os.path.exists(path):
-                problems.append(f"no {name}")
-                continue
-            with Image.open(path) as f:
-                image = images[name] = f.convert("RGB")
-            # A frame adds a title bar and borders to the window's own pixels.
-            if image.width <= CLIENT[0] or image.height <= CLIENT[1]:
-                problems.append(f"{name} is {image.width}x{image.height}: no window frame")
-            if count_colour(image, BLUE) < TEXT:
-                problems.append(f"{name} does not show the page")
-            if (count_colour(image, GREEN) >= TEXT) != green:
-                problems.append(f"{name} {'lacks' if green else 'has'} the green lines")
-            if (count_colour(image, RED) >= TEXT) != red:
-                problems.append(f"{name} {'lacks' if red else 'has'} the figure's red words")
-        if len(images) == 3 and images["first-deal.png"].tobytes() == images["reveal.png"].tobytes():
-            problems.append("reveal.png is the first deal again")
+    for name in NAMES:
+        with Image.open(os.path.join(out, name)) as f:
+            fresh = f.convert('RGB')
+        # A frame adds a title bar and borders to the window's own pixels.
+        if fresh.width <= CLIENT_SIZE[0] or fresh.height <= CLIENT_SIZE[1]:
+            problems.append(f'{name} is {fresh.width}x{fresh.height}: no window frame')
+        path = os.path.join(committed, name)
+        if not os.path.exists(path):
+            problems.append(f'{path} is missing')
+            continue
+        with Image.open(path) as f:
+            kept = f.convert('RGB')
+        if kept.size != fresh.size:
+            problems.append(f'{name}: committed {kept.size[0]}x{kept.size[1]}, '
+                            f'the program shows {fresh.size[0]}x{fresh.size[1]}')
+            continue
+        diff = ImageChops.difference(kept, fresh).getbbox()
+        if diff:
+            problems.append(f'{name}: differs from what the program shows within {diff}; '
+                            f'the program\'s is {os.path.join(out, name)}')
     for p in problems:
         print(p)
-    return 1 if problems else 0
+    if problems:
+        print(f'After a deliberate change to what the window shows, refresh them with:\n    {refresh}')
+        return 1
+    return 0
 
 
-if __name__ == "__main__":
+if __name__ == '__main__':
     sys.exit(main())

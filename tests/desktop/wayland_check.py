@@ -20,9 +20,8 @@ import sys
 import tempfile
 import time
 
+from requirements import CAPTION, CLIENT_SIZE
 from xsession import sanitizer_options
-
-CLIENT = (461, 496)
 # Every line of the protocol log starts with a time stamp in brackets.
 PROTOCOL_LINE = re.compile(r"^\[\s*\d+\.\d+\]")
 
@@ -98,9 +97,9 @@ def main():
             problems.append(f"the program ended by itself, status {proc.returncode}")
 
         title, used_scale, size = parse_window(read(client_log))
-        want = (CLIENT[0] * scale, CLIENT[1] * scale)
-        if title != "Orvenna":
-            problems.append(f"window title is {title!r}, want 'Orvenna'")
+        want = (CLIENT_SIZE[0] * scale, CLIENT_SIZE[1] * scale)
+        if title != CAPTION:
+            problems.append(f"window title is {title!r}, want {CAPTION!r}")
         if used_scale != scale:
             problems.append(f"buffer scale is {used_scale}, the output's is {scale}")
         # Qt draws its own frame around the page, so the buffer is a little larger.

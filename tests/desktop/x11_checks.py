@@ -1,40 +1,39 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The program on X11, on an Xvfb display of its own with openbox, one check
+"""The program on X11, in a private X session (Xvfb with openbox), one check
 per test:
 
-  x11_checks.py first-deal     PROGRAM ART_DIR
+  x11_checks.py first-deal     PROGRAM PICTURES_JSON
   x11_checks.py wm-class       PROGRAM DESKTOP_FILE
   x11_checks.py fractional-dpi PROGRAM
 
-ART_DIR holds the finished card pictures (card00.png ...) the program was
-built with. The xsession module comes from packaging/ ($PYTHONPATH).
+PICTURES_JSON is the build's list of the finished pictures the program was
+built with.
 """
 
 import configparser
 import os
 import sys
 
-from checks import run
-
 from PIL import Image
 
-from xsession import BLUE, GREEN, XSession, count_colour, wait_for
-
-CLIENT = (461, 496)
-FIRST_SET = range(0, 6)
-
-
-def slot_place(slot):
-    return (10 + 160 * (slot % 3), 10 if slot < 3 else 300)
+from checks import run
+from e2e import Art, stage_of
+from requirements import BLUE, CLIENT_SIZE, FIRST_SET, GREEN
+from xsession import XSession, poll_until
 
 
-def card_as_drawn(path):
-    """A masked card as it lies on the white page."""
-    with Image.open(path) as picture:
-        rgba = picture.convert("RGBA")
-    page = Image.new("RGB", rgba.size, (255, 255, 255))
-    page.paste(rgba, mask=rgba.getchannel("A").point(lambda a: 255 if a else 0))
-    return page
+def count_colour(image, rgb, box=None):
+    """Pixels of exactly colour rgb, in box (left, top, right, bottom) if given."""
+    region = image.crop(box) if box else image
+    return sum(1 for p in region.getdata() if p == rgb)
+
+
+def started(session, program):
+    proc = session.start([program])
+    window = session.window_of(proc.pid)
+    if window is None:
+        raise SystemExit("the program showed no window:\n" + session.log("program"))
+    return proc, window
 
 
 def painted(session, window):
@@ -42,7 +41,10 @@ def painted(session, window):
     def probe():
         image = session.grab(window)
         return image if count_colour(image, BLUE) > 100 else None
-    return wait_for("the window to be painted", probe, 15)
+    image = poll_until(probe, 15)
+    if image is None:
+        raise SystemExit("the window was never painted")
+    return image
 
 
 def quit_cleanly(session, proc):
@@ -58,31 +60,23 @@ def quit_cleanly(session, proc):
     return problems
 
 
-def first_deal(program, art_dir):
-    """The program starts, shows the first deal in a 461 x 496 window, and
-    closes with status 0 on SIGTERM."""
-    cards = [card_as_drawn(os.path.join(art_dir, f"card{i:02d}.png")) for i in FIRST_SET]
+def first_deal(program, pictures):
+    """The program starts, shows the first deal in a window of the client
+    size, and closes with status 0 on SIGTERM."""
+    art = Art(pictures)
     with XSession() as session:
-        proc = session.start([program])
-        window = session.managed_window_of(proc.pid)
+        proc, window = started(session, program)
         image = painted(session, window)
         problems = []
-        if image.size != CLIENT:
-            problems.append(f"window is {image.size[0]}x{image.size[1]}, want 461x496")
+        if image.size != CLIENT_SIZE:
+            problems.append(f"window is {image.size[0]}x{image.size[1]}, want {CLIENT_SIZE[0]}x{CLIENT_SIZE[1]}")
         # The two lines of the question lie between the rows of cards.
-        green = count_colour(image, GREEN, (0, 200, CLIENT[0], 270))
+        green = count_colour(image, GREEN, (0, 200, CLIENT_SIZE[0], 270))
         if green < 500:
             problems.append(f"only {green} pixels of green text where the question belongs")
-        dealt = []
-        for slot in range(6):
-            x, y = slot_place(slot)
-            shown = image.crop((x, y, x + cards[0].width, y + cards[0].height))
-            match = [i for i, card in zip(FIRST_SET, cards) if shown.tobytes() == card.tobytes()]
-            if not match:
-                problems.append(f"slot {slot} does not show a card of the first deal")
-            dealt += match
-        if len(set(dealt)) != len(dealt):
-            problems.append(f"a card shows twice: {dealt}")
+        deal = art.deal(image)
+        if None in deal or sorted(deal) != FIRST_SET or stage_of(image, art) != 0:
+            problems.append(f"the slots show {deal}, not the six cards of the first deal")
         problems += quit_cleanly(session, proc)
         if problems:
             image.save(os.path.join(os.getcwd(), "first-deal-seen.png"))
@@ -97,8 +91,7 @@ def wm_class(program, desktop_file):
     entry.read(desktop_file, encoding="utf-8")
     want = entry["Desktop Entry"].get("StartupWMClass")
     with XSession() as session:
-        proc = session.start([program])
-        window = session.managed_window_of(proc.pid)
+        proc, window = started(session, program)
         got = window.get_wm_class()
         problems = []
         if not got or got[1] != want:
@@ -111,16 +104,16 @@ def fractional_dpi(program):
     """On a desktop set to 144 dpi (a scale of 1.5), the program rounds the
     scale to 2: the window is twice its size and every page pixel is a
     2 x 2 block, not a blur or a mix of 1- and 2-pixel rows."""
-    with XSession(resources="Xft.dpi:\t144\n") as session:
-        proc = session.start([program])
-        window = session.managed_window_of(proc.pid)
+    # Large enough for the window at twice its size, frame and all.
+    with XSession(size=(1920, 1200), dpi=144) as session:
+        proc, window = started(session, program)
         image = painted(session, window)
         problems = []
-        want = (CLIENT[0] * 2, CLIENT[1] * 2)
+        want = (CLIENT_SIZE[0] * 2, CLIENT_SIZE[1] * 2)
         if image.size != want:
             problems.append(f"window is {image.size[0]}x{image.size[1]}, want {want[0]}x{want[1]}")
         else:
-            blocks = image.resize(CLIENT, Image.NEAREST).resize(want, Image.NEAREST)
+            blocks = image.resize(CLIENT_SIZE, Image.NEAREST).resize(want, Image.NEAREST)
             if blocks.tobytes() != image.tobytes():
                 problems.append("page pixels are not whole 2 x 2 blocks")
         if count_colour(image, GREEN) < 2000:

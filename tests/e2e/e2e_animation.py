@@ -10,12 +10,12 @@ from dataclasses import dataclass
 
 from PIL import ImageChops
 
-import harness
-from harness import (ALMOST_X, FIGURE_BOX, FOOTER_BAND, PALETTE, RED, RED_BAND, THINKING_X, WHITE, colour_box,
-                     colour_mask, colours, stage_of, stray_pixel)
+import e2e
+from e2e import ALMOST_X, FOOTER_BAND, RED_BAND, THINKING_X, colour_box, colour_mask, colours, stage_of, stray_pixel
+from requirements import FIGURE_BOX, RED, TIMING, WHITE
 
 FRAME_PERIOD = 0.05
-TICK = 0.4
+TICK = TIMING['tick_ms'] / 1000
 FILM_LENGTH = 10.5  # seconds after the click: the reveal is due at 7.6
 CLICK_AT = (230, 190)
 # The line's white box may reach to the page's right edge, never left of its start.
@@ -41,11 +41,11 @@ class Film:
         self.pages = {}
         program.point_at(*CLICK_AT)
         time.sleep(0.3)  # for the server to show the window's own cursor
-        self.default_cursor = program.server.cursor()
+        self.default_cursor = program.session.cursor()
         self.before = program.grab()
         # xdotool sends the click as soon as it has started; it may linger after.
         self.clicked_at = time.monotonic()
-        program.server.xdotool('click', '--delay', 0, 1)
+        program.session.xdotool('click', '--delay', 0, 1)
         self._record(program, actions)
 
     def _record(self, program, actions):
@@ -62,7 +62,7 @@ class Film:
         image = program.grab()
         key = hashlib.sha1(image.tobytes()).hexdigest()
         self.pages.setdefault(key, image)
-        self.shots.append(Shot(time.monotonic() - self.clicked_at, key, program.server.cursor()))
+        self.shots.append(Shot(time.monotonic() - self.clicked_at, key, program.session.cursor()))
 
     def image(self, shot):
         return self.pages[shot.page]
@@ -86,7 +86,7 @@ class Scenes:
         for shot in film.shots:
             if shot.page not in looks:
                 image = film.pages[shot.page]
-                looks[shot.page] = (film.art.figure(image), harness.red_line(image), stage_of(image, film.art))
+                looks[shot.page] = (film.art.figure(image), e2e.red_line(image), stage_of(image, film.art))
             look = looks[shot.page]
             if not self.list or self.list[-1][1:] != look:
                 self.list.append((shot.at,) + look)
@@ -104,7 +104,7 @@ class Scenes:
         return None
 
 
-class OneRound(harness.ServerTestCase):
+class OneRound(e2e.SessionTestCase):
     """A round left to run by itself."""
 
     @classmethod
@@ -151,19 +151,19 @@ class OneRound(harness.ServerTestCase):
         for line, left in (('thinking', THINKING_X), ('almost', ALMOST_X)):
             with self.subTest(line=line):
                 pages = {s.page for s in self.thinking_shots()
-                         if harness.red_line(self.film.image(s)) == line}
+                         if e2e.red_line(self.film.image(s)) == line}
                 self.assertTrue(pages, 'never shown')
                 bands = {self.film.pages[p].crop(RED_BAND).tobytes() for p in pages}
                 self.assertEqual(len(bands), 1, 'the line changes within its pass')
                 box = colour_box(self.film.pages[pages.pop()], RED, RED_BAND)
-                self.assertTrue(left <= box[0] <= left + harness.GLYPH_BEARING, f'starts at x {box[0]}')
+                self.assertTrue(left <= box[0] <= left + e2e.GLYPH_BEARING, f'starts at x {box[0]}')
 
     def test_second_line_covers_the_first(self):
         """Guards against "Почти придумал ..." drawn over "Думаю ..." without its white box."""
         inks = {}
         for line in ('thinking', 'almost'):
             page = next((self.film.image(s) for s in self.thinking_shots()
-                         if harness.red_line(self.film.image(s)) == line), None)
+                         if e2e.red_line(self.film.image(s)) == line), None)
             self.assertIsNotNone(page, f'{line} never shown')
             inks[line] = colour_mask(page.crop(RED_BAND), RED)
         # Left over, the first line's ink would all still be red.
@@ -184,11 +184,11 @@ class OneRound(harness.ServerTestCase):
         footers = {self.film.pages[s.page].crop(FOOTER_BAND).tobytes() for s in self.film.shots}
         self.assertEqual(footers, {self.film.before.crop(FOOTER_BAND).tobytes()})
 
-    def test_only_palette_colours(self):
+    def test_only_colours_of_pictures_and_lines(self):
         """Guards against smoothed or scaled pictures in the animation."""
         for key, image in self.film.pages.items():
             with self.subTest(page=key[:8]):
-                self.assertEqual(colours(image) - PALETTE, set())
+                self.assertEqual(colours(image) - self.film.art.colours(), set())
 
     def test_reveal_on_time(self):
         """Guards against a reveal after the wrong number of ticks, or never."""
@@ -222,7 +222,7 @@ class OneRound(harness.ServerTestCase):
         self.assertEqual(after, {self.film.default_cursor})
 
 
-class ClicksWhileThinking(harness.ServerTestCase):
+class ClicksWhileThinking(e2e.SessionTestCase):
     """A round with clicks of every kind in the middle of the animation,
     in the quiet ticks between the two passes."""
 
@@ -240,7 +240,7 @@ class ClicksWhileThinking(harness.ServerTestCase):
                 xdotools.append(subprocess.Popen(
                     ['xdotool', 'mousemove', *map(str, program.screen_point(x, 150)),
                      'click', '--repeat', str(repeat), '--delay', '40', str(button)],
-                    env=program.server.env()))
+                    env=program.session.environment()))
             return click
 
         actions = [(2.4, clicker(200, 1, 1)), (2.7, clicker(260, 1, 2)), (3.0, clicker(200, 3, 1)),
@@ -276,4 +276,4 @@ class ClicksWhileThinking(harness.ServerTestCase):
 
 
 if __name__ == '__main__':
-    harness.main()
+    e2e.main()

@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-import harness
+import e2e
 
 # How to bring a fresh program into each stage.
 def on_first_deal(program, art):
@@ -29,7 +29,7 @@ def on_reveal(program, art):
 STAGES = [('first deal', on_first_deal), ('thinking', thinking), ('reveal', on_reveal)]
 
 
-class Closing(harness.ServerTestCase):
+class Closing(e2e.SessionTestCase):
 
     def assert_ends_cleanly(self, how):
         for name, reach in STAGES:
@@ -55,7 +55,7 @@ class NoDisplay(unittest.TestCase):
         env = {k: v for k, v in os.environ.items()
                if k not in ('DISPLAY', 'WAYLAND_DISPLAY', 'WAYLAND_SOCKET', 'QT_QPA_PLATFORM')}
         started = time.monotonic()
-        run = subprocess.run([harness.PROGRAM], env=env, capture_output=True, text=True, timeout=30)
+        run = subprocess.run([e2e.PROGRAM], env=env, capture_output=True, text=True, timeout=30)
         self.assertEqual(run.returncode, 1, run.stderr)
         lines = run.stderr.splitlines()
         self.assertEqual(len(lines), 1, run.stderr)
@@ -65,4 +65,4 @@ class NoDisplay(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    harness.main()
+    e2e.main()

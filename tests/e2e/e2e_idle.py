@@ -3,14 +3,14 @@
 
 import time
 
-import harness
-from harness import cpu_ticks, wakeups
+import e2e
+from xsession import cpu_ticks, wakeups
 
 SETTLE = 1.0   # after the page shows, for the window manager's last events
 WATCH = 3.0
 
 
-class Idle(harness.ServerTestCase):
+class Idle(e2e.SessionTestCase):
 
     def assert_asleep(self, program):
         time.sleep(SETTLE)
@@ -34,4 +34,4 @@ class Idle(harness.ServerTestCase):
 
 
 if __name__ == '__main__':
-    harness.main()
+    e2e.main()

@@ -7,10 +7,12 @@ program must come out of it answering and close cleanly."""
 import random
 import time
 
-import harness
-from harness import CLIENT_SIZE, FIGURE_BOX, FOOTER_BAND, RED_BAND, XServer, stage_of, stray_pixel, wait_for
+import e2e
+from e2e import FOOTER_BAND, RED_BAND, stage_of, stray_pixel
+from requirements import CLIENT_SIZE, FIGURE_BOX
+from xsession import poll_until
 
-SEED = 461496
+SEED = 20261215
 CLICKS = 3000
 BIGGEST_BURST = 200
 PAUSES = (0.1, 2.0)  # seconds between bursts; the animation takes 7.6
@@ -23,7 +25,7 @@ def random_click(rng, origin):
         x, y = ox + rng.randrange(CLIENT_SIZE[0]), oy + rng.randrange(CLIENT_SIZE[1])
     else:
         while True:
-            x, y = rng.randrange(XServer.SCREEN[0]), rng.randrange(XServer.SCREEN[1])
+            x, y = rng.randrange(Storm.SCREEN[0]), rng.randrange(Storm.SCREEN[1])
             if not (ox <= x < ox + CLIENT_SIZE[0] and oy <= y < oy + CLIENT_SIZE[1]):
                 break
     button = rng.choice((1, 1, 2, 3))
@@ -33,11 +35,11 @@ def random_click(rng, origin):
 
 def describe(image, art):
     """What a page that is no stage's shows, for the failure message."""
-    return (f'cards {art.deal(image)}, figure {art.figure(image)}, line {harness.red_line(image)}, '
+    return (f'cards {art.deal(image)}, figure {art.figure(image)}, line {e2e.red_line(image)}, '
             f'stray pixel {stray_pixel(image, [FIGURE_BOX, RED_BAND, FOOTER_BAND])}')
 
 
-class Storm(harness.ServerTestCase):
+class Storm(e2e.SessionTestCase):
 
     @classmethod
     def setUpClass(cls):
@@ -76,7 +78,7 @@ class Storm(harness.ServerTestCase):
             args = []
             for _ in range(burst):
                 args += random_click(rng, origin)
-            program.server.xdotool(*args)
+            program.session.xdotool(*args)
             cls.sent += burst
             look()
             time.sleep(rng.uniform(*PAUSES))
@@ -87,7 +89,7 @@ class Storm(harness.ServerTestCase):
         # Whatever the storm left running ends with a reveal within seconds.
         def on_a_deal():
             return stage_of(program.grab(), cls.art) in (0, 2)
-        cls.settled = wait_for(on_a_deal, 12)
+        cls.settled = poll_until(on_a_deal, 12)
 
     def test_every_stage_was_stormed(self):
         """Guards against a storm that never reached some stage, and so proves little."""
@@ -109,11 +111,11 @@ class Storm(harness.ServerTestCase):
         self.assertTrue(program.mapped(), 'the window is gone')
         stage = stage_of(program.grab(), self.art)
         program.click()
-        moved_on = wait_for(lambda: stage_of(program.grab(), self.art) == {0: 1, 2: 0}.get(stage), 5)
+        moved_on = poll_until(lambda: stage_of(program.grab(), self.art) == {0: 1, 2: 0}.get(stage), 5)
         self.assertTrue(moved_on, f'a click on stage {stage} after the storm did nothing')
         program.close_by_window_manager()
         self.assertEqual(program.closes(), '')
 
 
 if __name__ == '__main__':
-    harness.main()
+    e2e.main()

@@ -4,9 +4,9 @@ sees it, before anything is clicked."""
 
 from Xlib import Xatom
 
-import harness
-from harness import (ASK_BANDS, BLUE, CLIENT_SIZE, FOOTER_BAND, GREEN, PALETTE, SLOTS, WHITE, XServer,
-                     colour_box, colours, slot_box, stray_pixel)
+import e2e
+from e2e import ASK_BANDS, FOOTER_BAND, colour_box, colours, stray_pixel
+from requirements import BLUE, CAPTION, CLIENT_SIZE, FIRST_SET, GREEN, ICON_SIZE, LINES, SLOTS, WHITE, slot_box
 
 # _MOTIF_WM_HINTS: which fields are set, and the bits of two of them.
 MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 1, 2
@@ -24,7 +24,7 @@ def opaque_argb(pixels):
     return [p if p >> 24 else 0 for p in pixels]
 
 
-class WindowLook(harness.ServerTestCase):
+class WindowLook(e2e.SessionTestCase):
     """One program, left in its first stage, looked at from every side."""
 
     @classmethod
@@ -39,8 +39,8 @@ class WindowLook(harness.ServerTestCase):
 
     def test_caption(self):
         """Guards against a lost or ASCII-mangled window title."""
-        self.assertEqual(self.program.prop('_NET_WM_NAME').value.decode(), 'Orvenna')
-        self.assertEqual(self.program.window.get_wm_name(), 'Orvenna')
+        self.assertEqual(self.program.prop('_NET_WM_NAME').value.decode(), CAPTION)
+        self.assertEqual(self.program.window.get_wm_name(), CAPTION)
 
     def test_client_size(self):
         """Guards against a window that is not exactly the page's size."""
@@ -51,7 +51,7 @@ class WindowLook(harness.ServerTestCase):
         left, right, top, bottom = self.program.prop('_NET_FRAME_EXTENTS', Xatom.CARDINAL).value
         x, y = self.program.origin()
         frame = (x - left, y - top, CLIENT_SIZE[0] + left + right, CLIENT_SIZE[1] + top + bottom)
-        screen_w, screen_h = XServer.SCREEN
+        screen_w, screen_h = self.SCREEN
         self.assertLessEqual(abs(frame[0] - (screen_w - frame[2]) / 2), 2, f'frame {frame}')
         self.assertLessEqual(abs(frame[1] - (screen_h - frame[3]) / 2), 2, f'frame {frame}')
 
@@ -80,8 +80,8 @@ class WindowLook(harness.ServerTestCase):
             w, h = data[0], data[1]
             icons[(w, h)] = data[2:2 + w * h]
             data = data[2 + w * h:]
-        self.assertIn((115, 115), icons)
-        self.assertEqual(opaque_argb(icons[(115, 115)]), opaque_argb(self.art.icon_argb()))
+        self.assertIn(ICON_SIZE, icons)
+        self.assertEqual(opaque_argb(icons[ICON_SIZE]), opaque_argb(self.art.icon_argb()))
 
     # -- the first deal
 
@@ -89,7 +89,7 @@ class WindowLook(harness.ServerTestCase):
         """Guards against missing, repeated or misplaced cards in the first deal."""
         deal = self.art.deal(self.page)
         self.assertNotIn(None, deal, f'slots without a card picture: {deal}')
-        self.assertEqual(sorted(deal), list(harness.FIRST_SET))
+        self.assertEqual(sorted(deal), list(FIRST_SET))
 
     def test_card_corners_show_the_page(self):
         """Guards against cards drawn without their mask (square corners)."""
@@ -103,18 +103,19 @@ class WindowLook(harness.ServerTestCase):
 
     def test_question_in_green(self):
         """Guards against the two lines of the question missing, misplaced or smoothed."""
-        for band, left in zip(ASK_BANDS, (20, 28)):
+        for band, left in zip(ASK_BANDS, (LINES['ask1'].at[0], LINES['ask2'].at[0])):
             with self.subTest(band=band):
                 box = colour_box(self.page, GREEN, band)
                 self.assertIsNotNone(box, 'no green text')
-                self.assertTrue(left <= box[0] <= left + harness.GLYPH_BEARING, f'text starts at x {box[0]}')
+                self.assertTrue(left <= box[0] <= left + e2e.GLYPH_BEARING, f'text starts at x {box[0]}')
                 self.assertEqual(colours(self.page, band), {WHITE, GREEN})
 
     def test_footer_in_blue(self):
         """Guards against a missing, misplaced or smoothed footer."""
         box = colour_box(self.page, BLUE, FOOTER_BAND)
         self.assertIsNotNone(box, 'no blue text')
-        self.assertTrue(10 <= box[0] <= 10 + harness.GLYPH_BEARING, f'footer starts at x {box[0]}')
+        left = LINES['footer'].at[0]
+        self.assertTrue(left <= box[0] <= left + e2e.GLYPH_BEARING, f'footer starts at x {box[0]}')
         self.assertEqual(colours(self.page, FOOTER_BAND), {WHITE, BLUE})
 
     def test_nothing_else_on_the_page(self):
@@ -122,12 +123,12 @@ class WindowLook(harness.ServerTestCase):
         allowed = [slot_box(s) for s in range(len(SLOTS))] + ASK_BANDS + [FOOTER_BAND]
         self.assertIsNone(stray_pixel(self.page, allowed))
 
-    def test_only_palette_colours(self):
+    def test_only_colours_of_pictures_and_lines(self):
         """Guards against colours the 256-colour page cannot hold (smoothing, scaling)."""
         used = colours(self.page)
         self.assertLessEqual(len(used), 256)
-        self.assertEqual(used - PALETTE, set())
+        self.assertEqual(used - self.art.colours(), set())
 
 
 if __name__ == '__main__':
-    harness.main()
+    e2e.main()

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The palette, the image set, and the finished pictures compiled into the
 // program: sizes, masks, colours and the cards' suits.
-#include "Cards.h"
 #include "ImageSet.h"
 #include "Page.h"
 #include "Palette.h"
-#include "Texts.h"
+#include "PrerenderedLines.h"
+#include "Requirements.h"
 
 #include <QSet>
 #include <QTest>
@@ -14,16 +14,21 @@ namespace {
 
 TImageSet LoadedCards()
 {
-    TImageSet set(CardSet::CardSize, true);
-    set.LoadResources(QStringLiteral(":/art/card%1.png"), CardSet::PictureCount);
+    TImageSet set(TImageSet::TTransparency::Masked);
+    set.LoadFolder(QStringLiteral(":/art/cards"));
     return set;
 }
 
 TImageSet LoadedFrames()
 {
-    TImageSet set(QSize(180, 240), false);
-    set.LoadResources(QStringLiteral(":/art/frame%1.png"), 6);
+    TImageSet set(TImageSet::TTransparency::Opaque);
+    set.LoadFolder(QStringLiteral(":/art/figure"));
     return set;
+}
+
+bool Contains(const std::vector<int> &list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
 }
 
 // Opaque pixels of picture that are not palette colours.
@@ -74,8 +79,8 @@ private slots:
     void figurePictures();
     // Guards against an icon with more than 16 colours or soft edges.
     void icon();
-    // Guards against the build's rendering of a line going stale or drifting
-    // from what the face draws: box, place and every pixel must agree.
+    // Guards against a line the build did not render, or whose rendering
+    // went stale or drifted from what the face draws: box and every pixel.
     void prerenderedLines_data();
     void prerenderedLines();
 };
@@ -114,11 +119,12 @@ void TestArt::nearestEntry()
 
 void TestArt::imageSetDrawing()
 {
-    TImageSet set(QSize(2, 2), true);
+    TImageSet set(TImageSet::TTransparency::Masked);
     QImage picture(2, 2, QImage::Format_ARGB32);
     picture.fill(qRgb(255, 0, 0));
     picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
     set.Add(picture);
+    QCOMPARE(set.Size(), QSize(2, 2));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, set.Add(QImage(3, 2, QImage::Format_ARGB32)));
     QCOMPARE(set.Count(), 1);
 
@@ -139,7 +145,7 @@ void TestArt::imageSetDrawing()
     QCOMPARE(page.pixel(3, 0), qRgb(255, 0, 0));
 
     // More than 256 colours cannot be kept as indices.
-    TImageSet wide(QSize(17, 17), false);
+    TImageSet wide(TImageSet::TTransparency::Opaque);
     QImage many(17, 17, QImage::Format_RGB32);
     for (int i = 0; i < 17 * 17; ++i)
         many.setPixel(i % 17, i / 17, qRgb(i % 256, i / 256, 0));
@@ -150,10 +156,11 @@ void TestArt::cardPictures_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("red");
-    const bool redSuit[] = {false, true, false, true, false, true, false, true, false, true, true};
-    for (int i = 0; i < CardSet::CardBack; ++i)
-        QTest::addRow("card %d", i) << i << redSuit[i];
-    QTest::addRow("back") << int(CardSet::CardBack) << false;
+    const std::vector<int> red = Req::Ints(QStringLiteral("cards.red_suits"));
+    const int back = Req::At(QStringLiteral("cards.back")).toInt();
+    for (int i = 0; i < back; ++i)
+        QTest::addRow("card %d", i) << i << Contains(red, i);
+    QTest::addRow("back") << back << false;
 }
 
 void TestArt::cardPictures()
@@ -161,14 +168,17 @@ void TestArt::cardPictures()
     QFETCH(int, index);
     QFETCH(bool, red);
     const TImageSet cards = LoadedCards();
-    QCOMPARE(cards.Count(), int(CardSet::PictureCount));
+    // Six of the first set, five faces of the second and the back.
+    QCOMPARE(cards.Count(), 12);
     const QImage &card = cards.Picture(index);
-    QCOMPARE(card.size(), CardSet::CardSize);
+    const QSize size = Req::CardSize();
+    QCOMPARE(card.size(), size);
 
     // Rounded corners: the very corners are clear, the middle of each edge is not.
-    for (QPoint p : {QPoint(0, 0), QPoint(119, 0), QPoint(0, 166), QPoint(119, 166)})
+    const int w = size.width() - 1, h = size.height() - 1;
+    for (QPoint p : {QPoint(0, 0), QPoint(w, 0), QPoint(0, h), QPoint(w, h)})
         QCOMPARE(qAlpha(card.pixel(p)), 0);
-    for (QPoint p : {QPoint(60, 0), QPoint(0, 83), QPoint(119, 83), QPoint(60, 166), QPoint(60, 83)})
+    for (QPoint p : {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w, h / 2), QPoint(w / 2, h), QPoint(w / 2, h / 2)})
         QCOMPARE(qAlpha(card.pixel(p)), 255);
     // A 1-bit mask: nothing half transparent.
     for (int y = 0; y < card.height(); ++y)
@@ -177,7 +187,7 @@ void TestArt::cardPictures()
             QVERIFY(a == 0 || a == 255);
         }
     QCOMPARE(OffPalette(card), 0);
-    if (index != CardSet::CardBack) {
+    if (index != Req::At(QStringLiteral("cards.back")).toInt()) {
         QVERIFY2(red == (RedPixels(card) > 100), qPrintable(QString::number(RedPixels(card))));
     }
     for (int other = 0; other < cards.Count(); ++other)
@@ -188,10 +198,10 @@ void TestArt::cardPictures()
 void TestArt::figurePictures()
 {
     const TImageSet frames = LoadedFrames();
-    QCOMPARE(frames.Count(), 6);
+    QCOMPARE(frames.Count(), Req::At(QStringLiteral("figure.pictures")).toInt());
     for (int i = 0; i < frames.Count(); ++i) {
         const QImage &frame = frames.Picture(i);
-        QCOMPARE(frame.size(), QSize(180, 240));
+        QCOMPARE(frame.size(), Req::FigureSize());
         QVERIFY(!frame.hasAlphaChannel());
         QCOMPARE(OffPalette(frame), 0);
         for (int j = 0; j < i; ++j)
@@ -202,7 +212,7 @@ void TestArt::figurePictures()
 void TestArt::icon()
 {
     const QImage icon = QImage(QStringLiteral(":/art/icon.png")).convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(icon.size(), QSize(115, 115));
+    QCOMPARE(icon.size(), Req::Size(Req::At(QStringLiteral("icon.size"))));
     QSet<QRgb> colours;
     for (int y = 0; y < icon.height(); ++y)
         for (int x = 0; x < icon.width(); ++x) {
@@ -211,29 +221,38 @@ void TestArt::icon()
             if (qAlpha(c) == 255)
                 colours.insert(c);
         }
-    QVERIFY2(colours.size() <= 16 && colours.size() >= 4, qPrintable(QString::number(colours.size())));
+    QVERIFY2(colours.size() <= Req::At(QStringLiteral("icon.most_colours")).toInt() && colours.size() >= 4,
+             qPrintable(QString::number(colours.size())));
 }
 
 void TestArt::prerenderedLines_data()
 {
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < int(std::size(Texts::All)); ++i)
-        QTest::addRow("%s", qPrintable(Texts::All[i]->Text)) << i;
+    QTest::addColumn<QString>("name");
+    for (const Req::TLine &line : Req::Lines())
+        QTest::addRow("%s", qPrintable(line.Name)) << line.Name;
 }
 
 void TestArt::prerenderedLines()
 {
-    QFETCH(int, index);
-    const TTextLine &line = *Texts::All[index];
-    QVERIFY(!QImage(TPage::PrerenderedName(index)).isNull());
-    TPage built(QSize(461, 496), TPage::TText::Prerendered);
-    TPage live(QSize(461, 496), TPage::TText::Live);
-    for (TPage *page : {&built, &live}) {
-        page->Draw(LoadedFrames(), 1, QPoint(150, 100)); // something to cover
+    QFETCH(QString, name);
+    const Req::TLine line = Req::Line(name);
+    const TTextInk *built = PrerenderedLines::Find(line.Text, line.Pixels);
+    QVERIFY(built);
+    const TOwnedTextInk live = TPage::RenderInk(line.Text, line.Pixels);
+    QCOMPARE(built->Box, live.Ink.Box);
+    QCOMPARE(built->BytesPerLine, live.Ink.BytesPerLine);
+    const auto bytes = static_cast<size_t>(built->BytesPerLine * built->Box.height());
+    QVERIFY(std::equal(built->Bits, built->Bits + bytes, live.Storage.begin(), live.Storage.end()));
+
+    // Drawn on a page, both look the same, and cover what lay beneath.
+    TPage withBuilt(Req::ClientSize(), PrerenderedLines::Find);
+    TPage withLive(Req::ClientSize());
+    for (TPage *page : {&withBuilt, &withLive}) {
+        page->Draw(LoadedFrames(), 1, Req::FigurePlace()); // something to cover
         page->SetFont(line.Points, line.Colour);
     }
-    QCOMPARE(built.TextOut(line.At, line.Text), live.TextOut(line.At, line.Text));
-    QCOMPARE(built.Image(), live.Image());
+    QCOMPARE(withBuilt.TextOut(line.At, line.Text), withLive.TextOut(line.At, line.Text));
+    QCOMPARE(withBuilt.Image(), withLive.Image());
 }
 
 QTEST_MAIN(TestArt)

@@ -3,12 +3,11 @@
 // red line each, then the reveal by itself.
 #include "FormFixture.h"
 #include "PageCheck.h"
+#include "Requirements.h"
 
 #include <QTest>
 
 namespace {
-
-const QPoint FigurePlace(150, 100);
 
 // Counts the paints the window receives: a repaint shows up as one.
 class TPaintCounter : public QObject
@@ -24,8 +23,8 @@ public:
 
 bool FigureIs(const TProgramForm &form, int picture)
 {
-    const QImage shown = form.Page->Image().copy(QRect(FigurePlace, form.AnimateList.Size()));
-    return shown == form.AnimateList.Picture(picture).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = form.page().Image().copy(QRect(Req::FigurePlace(), Req::FigureSize()));
+    return shown == form.animateList().Picture(picture).convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -39,6 +38,9 @@ private slots:
     // of the animation: counters, interval, picture, line, repaint, reveal.
     void ticks_data();
     void ticks();
+    // Guards against "Почти придумал ..." drawn without covering every pixel
+    // of "Думаю ..." beneath it.
+    void secondLineCoversTheFirst();
     // Guards against a real timer that stalls, reorders or skips ticks.
     void realTimerReachesTheReveal();
     // Guards against a tick arriving after the window was closed.
@@ -51,17 +53,18 @@ void TestAnimation::ticks_data()
     QTest::addColumn<int>("frameNo");
     QTest::addColumn<int>("passNo");
     QTest::addColumn<int>("picture"); // on the page after the tick
-    QTest::addColumn<int>("line");    // 0 "Думаю ...", 1 "Почти придумал ..."
+    QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("repainted");
 
     for (int tick = 1; tick <= 19; ++tick) {
         const int pass = tick <= 10 ? 0 : 1;
         const int frame = tick % 10;
         const int picture = frame == 0 ? 5 : std::min(frame, 5);
-        QTest::addRow("tick %d", tick) << tick << frame << (tick == 10 ? 1 : pass) << picture << pass
+        QTest::addRow("tick %d", tick) << tick << frame << (tick == 10 ? 1 : pass) << picture
+                                       << (pass == 0 ? QStringLiteral("thinking") : QStringLiteral("almost"))
                                        << (frame != 0);
     }
-    QTest::addRow("tick 20") << 20 << 0 << 2 << -1 << -1 << true;
+    QTest::addRow("tick 20") << 20 << 0 << 2 << -1 << QString() << true;
 }
 
 void TestAnimation::ticks()
@@ -70,43 +73,62 @@ void TestAnimation::ticks()
     QFETCH(int, frameNo);
     QFETCH(int, passNo);
     QFETCH(int, picture);
-    QFETCH(int, line);
+    QFETCH(QString, line);
     QFETCH(bool, repainted);
 
     const auto form = ShownForm();
     QVERIFY(form);
     QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(100, 100));
-    QCOMPARE(form->Stage, TProgramForm::Thinking);
+    QCOMPARE(form->stage(), 1);
 
     TPaintCounter counter;
     form->installEventFilter(&counter);
     for (int i = 1; i < tick; ++i)
         form->AnimateTimerTimer();
-    const QImage before = form->Page->Image().copy();
+    const QImage before = form->page().Image().copy();
     const int paintsBefore = counter.Paints;
     form->AnimateTimerTimer();
 
-    QCOMPARE(form->FrameNo, frameNo);
-    QCOMPARE(form->PassNo, passNo);
+    const QImage &page = form->page().Image();
+    QCOMPARE(form->frameNo(), frameNo);
+    QCOMPARE(form->passNo(), passNo);
     QCOMPARE(counter.Paints - paintsBefore, repainted ? 1 : 0);
     if (tick == 20) {
-        QCOMPARE(form->Stage, TProgramForm::Reveal);
-        QVERIFY(!form->AnimateTimer->isActive());
-        QCOMPARE(form->Cards[5], quint8(CardSet::CardBack));
-        QVERIFY(PageCheck::LineAt(form->Page->Image(), Texts::Reveal1));
+        QCOMPARE(form->stage(), 2);
+        QVERIFY(!form->animateTimer()->isActive());
+        QCOMPARE(int(form->cards()[5]), Req::At(QStringLiteral("cards.back")).toInt());
+        QCOMPARE(PageCheck::LineShown(page, Req::Line(QStringLiteral("reveal1"))), QString());
         return;
     }
-    QCOMPARE(form->Stage, TProgramForm::Thinking);
-    QVERIFY(form->AnimateTimer->isActive());
-    QCOMPARE(form->AnimateTimer->interval(), 400);
+    QCOMPARE(form->stage(), 1);
+    QVERIFY(form->animateTimer()->isActive());
+    QCOMPARE(form->animateTimer()->interval(), Req::Timing("tick_ms"));
     QVERIFY2(FigureIs(*form, picture), qPrintable(QStringLiteral("picture %1 expected").arg(picture)));
-    QVERIFY(PageCheck::LineAt(form->Page->Image(), line == 0 ? Texts::Thinking : Texts::Almost));
+    QCOMPARE(PageCheck::LineShown(page, Req::Line(line)), QString());
+    QCOMPARE(PageCheck::LineShown(page, Req::Line(QStringLiteral("footer"))), QString());
     if (!repainted)
-        QCOMPARE(form->Page->Image(), before);
+        QCOMPARE(page, before);
     // Nothing but the figure, its line and the footer is ever on the page.
-    const std::vector<QRect> allowed{QRect(FigurePlace, form->AnimateList.Size()), PageCheck::Box(Texts::Almost),
-                                     PageCheck::Box(Texts::Thinking), PageCheck::Box(Texts::Footer)};
-    QCOMPARE(PageCheck::StrayPixel(form->Page->Image(), allowed), QString());
+    const std::vector<QRect> allowed{QRect(Req::FigurePlace(), Req::FigureSize()),
+                                     PageCheck::InkArea(page.size(), Req::Line(line)),
+                                     PageCheck::InkArea(page.size(), Req::Line(QStringLiteral("footer")))};
+    QCOMPARE(PageCheck::StrayPixel(page, allowed), QString());
+}
+
+void TestAnimation::secondLineCoversTheFirst()
+{
+    const auto form = ShownForm();
+    QVERIFY(form);
+    QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(100, 100));
+    for (int tick = 1; tick <= 11; ++tick)
+        form->AnimateTimerTimer();
+    // Where either line has ink, the page shows the second line alone.
+    const QImage &page = form->page().Image();
+    const Req::TLine almost = Req::Line(QStringLiteral("almost"));
+    const QRect both = PageCheck::InkArea(page.size(), Req::Line(QStringLiteral("thinking")))
+                       | PageCheck::InkArea(page.size(), almost);
+    const QImage alone = PageCheck::LoneLine(page.size(), almost).Page;
+    QCOMPARE(page.copy(both), alone.copy(both));
 }
 
 void TestAnimation::realTimerReachesTheReveal()
@@ -116,15 +138,15 @@ void TestAnimation::realTimerReachesTheReveal()
     std::vector<std::pair<int, int>> seen; // FrameNo, PassNo after each tick
     std::vector<int> stagesSeen;
     // Connected after the window's own handler, so it sees each tick's result.
-    connect(form->AnimateTimer, &QTimer::timeout, form.get(), [&] {
-        seen.emplace_back(form->FrameNo, form->PassNo);
-        stagesSeen.push_back(form->Stage);
+    connect(form->animateTimer(), &QTimer::timeout, form.get(), [&] {
+        seen.emplace_back(form->frameNo(), form->passNo());
+        stagesSeen.push_back(form->stage());
     });
     QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(100, 100));
-    QTRY_COMPARE_WITH_TIMEOUT(form->Stage, TProgramForm::Reveal, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->stage(), 2, 20000);
     QTest::qWait(500); // no tick may follow the reveal
 
-    QCOMPARE(seen.size(), size_t(20));
+    QCOMPARE(int(seen.size()), Req::Timing("ticks"));
     for (int tick = 1; tick <= 20; ++tick) {
         const int frame = tick % 10;
         const int pass = tick < 10 ? 0 : tick < 20 ? 1 : 2;
@@ -138,17 +160,17 @@ void TestAnimation::closingStopsTheAnimation()
     const auto form = ShownForm();
     QVERIFY(form);
     int ticks = 0;
-    connect(form->AnimateTimer, &QTimer::timeout, form.get(), [&] { ++ticks; });
+    connect(form->animateTimer(), &QTimer::timeout, form.get(), [&] { ++ticks; });
     QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(100, 100));
     QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, 5000);
 
     QVERIFY(form->close());
     QVERIFY(!form->isVisible());
-    QVERIFY(!form->AnimateTimer->isActive());
+    QVERIFY(!form->animateTimer()->isActive());
     const int ticksAtClose = ticks;
     QTest::qWait(900);
     QCOMPARE(ticks, ticksAtClose);
-    QCOMPARE(form->Stage, TProgramForm::Thinking);
+    QCOMPARE(form->stage(), 1);
 }
 
 QTEST_MAIN(TestAnimation)

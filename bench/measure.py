@@ -9,51 +9,21 @@ import select
 import signal
 import statistics
 import subprocess
-import tempfile
+import sys
 import time
 
-
-class Display:
-    """A private Xvfb with openbox and a session bus, as on a desktop: without
-    a bus, Qt's D-Bus client forks to autolaunch one, and every page the
-    program then writes faults once more after that fork."""
-
-    def __enter__(self):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=[write_fd], stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            self.name = ":" + f.readline().strip()
-        self.env = dict(os.environ, DISPLAY=self.name, XDG_RUNTIME_DIR=tempfile.mkdtemp())
-        for key in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
-            self.env.pop(key, None)
-        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                    stdout=subprocess.PIPE, text=True)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.stdout.readline().strip()
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
-        return self
-
-    def __exit__(self, *exc):
-        for p in (self.wm, self.bus, self.xvfb):
-            p.terminate()
-            p.wait()
-
-    def xdotool(self, *args):
-        return subprocess.run(["xdotool", *args], env=self.env, check=True,
-                              capture_output=True, text=True).stdout.strip()
+# The one X session module of the project's tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'support'))
+from xsession import XSession, cpu_ticks  # noqa: E402
 
 
 class Program:
     """A started program whose report lines are read as they come."""
 
-    def __init__(self, display, argv):
+    def __init__(self, session, argv):
         self.start_ns = time.monotonic_ns()
-        self.process = subprocess.Popen(argv, env=display.env, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True)
-        self.display = display
+        self.process = session.start(argv, stdout=subprocess.PIPE, die_with_parent=False)
+        self.session = session
 
     def expect(self, word, timeout=20.0):
         deadline = time.monotonic() + timeout
@@ -61,7 +31,7 @@ class Program:
             ready, _, _ = select.select([self.process.stdout], [], [], deadline - time.monotonic())
             if not ready:
                 break
-            line = self.process.stdout.readline()
+            line = self.process.stdout.readline().decode()
             if not line:
                 break
             name, value = line.split()
@@ -70,16 +40,13 @@ class Program:
         raise RuntimeError(f"no {word} from {self.process.args[0]}")
 
     def cpu_ticks(self):
-        with open(f"/proc/{self.process.pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])  # utime + stime
+        return cpu_ticks(self.process.pid)
 
     def click_window(self):
-        window = self.display.xdotool("search", "--sync", "--onlyvisible", "--pid",
-                                      str(self.process.pid)).split()[-1]
+        window = self.session.window_of(self.process.pid)
         # No --sync: Debian's xdotool then waits 15 s when the pointer is
         # already there; the server handles the move before the click anyway.
-        self.display.xdotool("mousemove", "--window", window, "230", "200", "click", "1")
+        self.session.xdotool("mousemove", "--window", window.id, "230", "200", "click", "1")
 
     def close(self):
         if self.process.poll() is None:
@@ -87,16 +54,16 @@ class Program:
         self.process.wait(timeout=10)
 
 
-def startup(display, argv):
-    program = Program(display, argv)
+def startup(session, argv):
+    program = Program(session, argv)
     first_paint = program.expect("first_paint_ns")
     rss = program.expect("peak_rss_kb")
     program.close()
     return (first_paint - program.start_ns) / 1e6, rss
 
 
-def one_round(display, probe):
-    program = Program(display, [probe, "round"])
+def one_round(session, probe):
+    program = Program(session, [probe, "round"])
     program.expect("first_paint_ns")
     program.click_window()
     click = program.expect("click_ns")
@@ -112,9 +79,9 @@ def one_round(display, probe):
     }
 
 
-def idle_ticks(display, probe, seconds):
+def idle_ticks(session, probe, seconds):
     """CPU ticks used while waiting for a click in the first deal, then in the reveal."""
-    program = Program(display, [probe, "round"])
+    program = Program(session, [probe, "round"])
     program.expect("first_paint_ns")
     time.sleep(1.0)
     before = program.cpu_ticks()
@@ -138,15 +105,18 @@ def main():
     bench = os.path.join(args.build, "bench")
     probe, bare = os.path.join(bench, "orvenna_probe"), os.path.join(bench, "bench_bare")
 
-    with Display() as display:
-        startup(display, [probe])  # warm the file cache for both before measuring
-        startup(display, [bare])
+    # As on a desktop: without a session bus, Qt's D-Bus client forks to
+    # autolaunch one, and every page the program then writes faults once
+    # more after that fork.
+    with XSession(bus=True) as session:
+        startup(session, [probe])  # warm the file cache for both before measuring
+        startup(session, [bare])
         ours, theirs = [], []
         for _ in range(args.runs):  # side by side: A B A B ...
-            ours.append(startup(display, [probe]))
-            theirs.append(startup(display, [bare]))
-        rounds = [one_round(display, probe) for _ in range(args.runs)]
-        first_deal_idle, reveal_idle = idle_ticks(display, probe, 5.0)
+            ours.append(startup(session, [probe]))
+            theirs.append(startup(session, [bare]))
+        rounds = [one_round(session, probe) for _ in range(args.runs)]
+        first_deal_idle, reveal_idle = idle_ticks(session, probe, 5.0)
 
     median = statistics.median
     startup_ratio = median(o[0] / t[0] for o, t in zip(ours, theirs))

@@ -7,6 +7,7 @@
 //   tst_hidpi CASE [Qt Test options]
 #include "Application.h"
 #include "FormFixture.h"
+#include "Requirements.h"
 
 #include <QApplication>
 #include <QImage>
@@ -79,7 +80,7 @@ void TestHiDpi::cleanup()
 
 void TestHiDpi::windowKeepsLogicalSize()
 {
-    QCOMPARE(Form->size(), QSize(TProgramForm::ClientWidth, TProgramForm::ClientHeight));
+    QCOMPARE(Form->size(), Req::ClientSize());
 }
 
 void TestHiDpi::ratioIsWhole()
@@ -92,9 +93,9 @@ void TestHiDpi::pagePixelsAreSquareBlocks()
     const int r = Screen.WantRatio;
     QImage shown = Form->grab().toImage().convertToFormat(QImage::Format_RGB32);
     shown.setDevicePixelRatio(1);
-    QCOMPARE(shown.size(), QSize(TProgramForm::ClientWidth * r, TProgramForm::ClientHeight * r));
+    QCOMPARE(shown.size(), Req::ClientSize() * r);
 
-    const QImage &page = Form->Page->Image();
+    const QImage &page = Form->page().Image();
     QImage blocks = page.scaled(page.size() * r, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                         .convertToFormat(QImage::Format_RGB32);
     blocks.setDevicePixelRatio(1);
@@ -112,8 +113,8 @@ void TestHiDpi::pagePixelsAreSquareBlocks()
 
 void TestHiDpi::pageKeepsLogicalSize()
 {
-    const QImage &page = Form->Page->Image();
-    QCOMPARE(page.size(), QSize(TProgramForm::ClientWidth, TProgramForm::ClientHeight));
+    const QImage &page = Form->page().Image();
+    QCOMPARE(page.size(), Req::ClientSize());
     QCOMPARE(page.devicePixelRatio(), 1.0);
 }
 

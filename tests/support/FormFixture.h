@@ -20,6 +20,15 @@ inline std::unique_ptr<TProgramForm> ShownForm(std::uint64_t seed = 42)
     return form;
 }
 
+// Holds the window's clock still, as a debugger would: a test that lets the
+// event loop run (to show, hide or paint the window) must not have ticks
+// arrive meanwhile. Found through Qt's object tree; the window itself offers
+// no way to change its state from outside.
+inline void HoldAnimation(TProgramForm &form)
+{
+    form.findChild<QTimer *>()->stop();
+}
+
 // Everything a click or a tick may change, to compare before and after.
 struct TFormState
 {
@@ -33,14 +42,14 @@ struct TFormState
     QImage Page;
 
     explicit TFormState(const TProgramForm &form)
-        : Stage(form.Stage)
-        , Cards(form.Cards)
-        , FrameNo(form.FrameNo)
-        , PassNo(form.PassNo)
-        , TimerActive(form.AnimateTimer->isActive())
-        , TimerInterval(form.AnimateTimer->interval())
+        : Stage(form.stage())
+        , Cards(form.cards())
+        , FrameNo(form.frameNo())
+        , PassNo(form.passNo())
+        , TimerActive(form.animateTimer()->isActive())
+        , TimerInterval(form.animateTimer()->interval())
         , Cursor(form.cursor().shape())
-        , Page(form.Page->Image().copy())
+        , Page(form.page().Image().copy())
     {
     }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The shuffle of a deal: exactly twelve swaps of two different deal, the card
-// back kept in place, and a distribution that is this process's, not uniform.
+// The shuffle of a deal: exactly twelve swaps of two different slots, the
+// card back kept in place, and a distribution that is this process's, not
+// uniform.
 #include "Cards.h"
+#include "Requirements.h"
 #include "ScriptedRandom.h"
 
 #include <QTest>
@@ -12,11 +14,17 @@
 
 namespace {
 
+// A deal before its shuffle: slot i holds card i, or card 6 + i.
 TCardSlots Ordered(bool second)
 {
     TCardSlots deal{};
-    std::iota(deal.begin(), deal.end(), second ? CardSet::SecondSetFirst : 0);
+    std::iota(deal.begin(), deal.end(), second ? 6 : 0);
     return deal;
+}
+
+TDeal Deal(bool second)
+{
+    return second ? TDeal::Second : TDeal::First;
 }
 
 // Rank of an order of 0..n-1 among all n! orders (Lehmer code).
@@ -63,7 +71,7 @@ private slots:
     void repeatedDrawsAreDiscarded();
     // Guards against the second deal ever moving the card back.
     void secondDealNeverTouchesSlotFive();
-    // Guards against a first deal that leaves some card stuck in some deal.
+    // Guards against a first deal that leaves some card stuck in some slot.
     void firstDealReachesEverySlot();
     // Guards against a shuffle replaced by a uniform one (or one of another
     // step count): twelve swaps make only even orders, with their own odds.
@@ -86,7 +94,7 @@ void TestShuffle::repeatedDrawsAreDiscarded()
     QFETCH(int, repeats);
     const int n = second ? 5 : 6;
 
-    // Swap k exchanges deal k mod n and (k + 2) mod n, after drawing a
+    // Swap k exchanges slots k mod n and (k + 2) mod n, after drawing a
     // again `repeats` times as b.
     std::vector<int> script;
     TCardSlots expected = Ordered(second);
@@ -101,7 +109,7 @@ void TestShuffle::repeatedDrawsAreDiscarded()
 
     TScriptedRandom random(script);
     TCardSlots deal = Ordered(second);
-    ShuffleCards(deal, second, random);
+    ShuffleCards(deal, Deal(second), random);
 
     QCOMPARE(deal, expected);
     QCOMPARE(random.Left(), size_t(1));
@@ -113,11 +121,11 @@ void TestShuffle::secondDealNeverTouchesSlotFive()
     TSeededRandom random(20261215);
     for (int round = 0; round < 2000; ++round) {
         TCardSlots deal = Ordered(true);
-        ShuffleCards(deal, true, random);
-        QCOMPARE(deal[5], quint8(CardSet::CardBack));
+        ShuffleCards(deal, TDeal::Second, random);
+        QCOMPARE(int(deal[5]), Req::At(QStringLiteral("cards.back")).toInt());
         std::vector<int> faces(deal.begin(), deal.begin() + 5);
         std::sort(faces.begin(), faces.end());
-        QCOMPARE(faces, (std::vector<int>{6, 7, 8, 9, 10}));
+        QCOMPARE(faces, Req::Ints(QStringLiteral("cards.second_faces")));
     }
 }
 
@@ -127,7 +135,7 @@ void TestShuffle::firstDealReachesEverySlot()
     bool reached[6][6] = {};
     for (int round = 0; round < 2000; ++round) {
         TCardSlots deal = Ordered(false);
-        ShuffleCards(deal, false, random);
+        ShuffleCards(deal, TDeal::First, random);
         for (int slot = 0; slot < 6; ++slot)
             reached[deal[static_cast<size_t>(slot)]][slot] = true;
     }
@@ -139,7 +147,7 @@ void TestShuffle::firstDealReachesEverySlot()
 void TestShuffle::distributionIsTheTwelveSwapProcess()
 {
     // Exact odds of each of the 720 orders after twelve swaps of a uniformly
-    // chosen pair of different deal: a small dynamic programme over orders.
+    // chosen pair of different slots: a small dynamic programme over orders.
     std::vector<std::vector<int>> orders;
     std::vector<int> order{0, 1, 2, 3, 4, 5};
     do
@@ -169,7 +177,7 @@ void TestShuffle::distributionIsTheTwelveSwapProcess()
     TSeededRandom random(12);
     for (int i = 0; i < samples; ++i) {
         TCardSlots deal = Ordered(false);
-        ShuffleCards(deal, false, random);
+        ShuffleCards(deal, TDeal::First, random);
         ++seen[static_cast<size_t>(Rank(Order(deal, 6, 0)))];
     }
 

@@ -1,0 +1,77 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Input the trick must ignore: other buttons, presses dragged off the
+window, double clicks, on the first deal and on the reveal."""
+
+import time
+
+import e2e
+from e2e import play_until_reveal, stage_of
+from xsession import poll_until
+
+# Input that is not a click of the left button released inside the window.
+# Points are client coordinates; (-60, 190) lies left of the window's frame.
+INSIDE, OUTSIDE = (230, 190), (-60, 190)
+
+
+def press_and_release(press_at, release_at):
+    def act(program):
+        program.point_at(*press_at)
+        program.session.xdotool('mousedown', 1)
+        program.point_at(*release_at)
+        program.session.xdotool('mouseup', 1)
+    return act
+
+
+IGNORED_INPUT = [
+    ('right click', lambda p: p.click(*INSIDE, button=3)),
+    ('middle click', lambda p: p.click(*INSIDE, button=2)),
+    ('right double click', lambda p: p.click(*INSIDE, button=3, repeat=2)),
+    ('middle double click', lambda p: p.click(*INSIDE, button=2, repeat=2)),
+    ('wheel', lambda p: (p.click(*INSIDE, button=4), p.click(*INSIDE, button=5))),
+    ('left press released outside', press_and_release(INSIDE, OUTSIDE)),
+    ('left press outside released inside', press_and_release(OUTSIDE, INSIDE)),
+]
+SETTLE = 0.6  # a click that counts changes the page at once
+
+
+class IgnoredInput(e2e.SessionTestCase):
+    """Each test has a fresh program and tries every ignored input on it."""
+
+    def assert_all_ignored(self, program):
+        for name, act in IGNORED_INPUT:
+            before = program.grab().tobytes()
+            act(program)
+            time.sleep(SETTLE)
+            changed = program.grab().tobytes() != before
+            with self.subTest(input=name):
+                self.assertFalse(changed, 'the page changed')
+            if changed:
+                return  # the trick has moved on: the inputs after this one prove nothing
+        # The program did answer all along: a real click still counts.
+        stage = stage_of(program.grab(), self.art)
+        program.click(*INSIDE)
+        self.assertTrue(poll_until(lambda: stage_of(program.grab(), self.art) not in (stage, None), 5))
+
+    def test_ignored_on_the_first_deal(self):
+        """Guards against other buttons or a dragged-off press starting the animation."""
+        self.assert_all_ignored(self.shown_program())
+
+    def test_ignored_on_the_reveal(self):
+        """Guards against other buttons or a dragged-off press dealing again."""
+        program = self.shown_program()
+        play_until_reveal(program, self.art)
+        self.assert_all_ignored(program)
+
+    def test_double_click_on_the_reveal_deals_once(self):
+        """Guards against the second press of a double click starting the animation."""
+        program = self.shown_program()
+        play_until_reveal(program, self.art)
+        program.click(*INSIDE, repeat=2)
+        time.sleep(SETTLE)
+        self.assertEqual(stage_of(program.grab(), self.art), 0)
+        time.sleep(SETTLE)
+        self.assertEqual(stage_of(program.grab(), self.art), 0)
+
+
+if __name__ == '__main__':
+    e2e.main()

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Looks at the composed page the way a person would look at the window,
+// against the tests' own statement of what should be there.
+#pragma once
+
+#include "ImageSet.h"
+#include "Page.h"
+#include "Requirements.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+namespace PageCheck {
+
+// A line as the requirements give it, drawn alone on a white page of size:
+// the text rendered from the built-in face at the line's own pixel size, its
+// ink in the line's own colour at the line's own place.
+struct TLoneLine
+{
+    QImage Page;
+    QRect Ink; // the bounding box of the ink on that page
+};
+
+inline TLoneLine LoneLine(QSize size, const Req::TLine &line)
+{
+    TLoneLine out{QImage(size, QImage::Format_RGB32), {}};
+    out.Page.fill(Qt::white);
+    const TOwnedTextInk rendered = TPage::RenderInk(line.Text, line.Pixels);
+    const TTextInk &ink = rendered.Ink;
+    for (int y = 0; y < ink.Box.height(); ++y)
+        for (int x = 0; x < ink.Box.width(); ++x)
+            if (ink.Ink(x, y)) {
+                const QPoint p = line.At + ink.Box.topLeft() + QPoint(x, y);
+                if (out.Page.rect().contains(p)) {
+                    out.Page.setPixel(p, line.Colour.rgb());
+                    out.Ink |= QRect(p, QSize(1, 1));
+                }
+            }
+    return out;
+}
+
+// Empty when the page shows line whole and in place: every pixel of its ink
+// in its colour, and nothing else but white around the ink. Else the first
+// pixel that differs.
+inline QString LineShown(const QImage &page, const Req::TLine &line)
+{
+    const TLoneLine lone = LoneLine(page.size(), line);
+    if (lone.Ink.isEmpty())
+        return QStringLiteral("the line has no ink");
+    for (int y = lone.Ink.top(); y <= lone.Ink.bottom(); ++y)
+        for (int x = lone.Ink.left(); x <= lone.Ink.right(); ++x)
+            if (page.pixel(x, y) != lone.Page.pixel(x, y))
+                return QStringLiteral("\"%1\": (%2, %3) is #%4, want #%5")
+                    .arg(line.Text)
+                    .arg(x)
+                    .arg(y)
+                    .arg(page.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'))
+                    .arg(lone.Page.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'));
+    return {};
+}
+
+inline int CountColour(const QImage &page, const QRect &area, QColor colour)
+{
+    int n = 0;
+    const QRect r = area.intersected(page.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += page.pixel(x, y) == colour.rgb();
+    return n;
+}
+
+// Empty when picture index of set lies at at exactly: its opaque pixels as
+// they are, and the page white where the mask is clear. Else the first pixel
+// that differs.
+inline QString PictureAt(const QImage &page, const TImageSet &set, int index, QPoint at)
+{
+    const QImage &picture = set.Picture(index);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            const QRgb want = qAlpha(p) == 0 ? qRgb(255, 255, 255) : (p | 0xff000000u);
+            if (page.pixel(at.x() + x, at.y() + y) != want)
+                return QStringLiteral("picture %1 at (%2, %3): pixel (%4, %5) differs")
+                    .arg(index)
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(at.x() + x)
+                    .arg(at.y() + y);
+        }
+    return {};
+}
+
+// Describes the first pixel outside every allowed area that is not white,
+// or returns an empty string when there is none.
+inline QString StrayPixel(const QImage &page, const std::vector<QRect> &allowed)
+{
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            bool inside = false;
+            for (const QRect &r : allowed)
+                inside = inside || r.contains(x, y);
+            if (!inside && page.pixel(x, y) != qRgb(255, 255, 255))
+                return QStringLiteral("stray pixel #%1 at (%2, %3)")
+                    .arg(page.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'))
+                    .arg(x)
+                    .arg(y);
+        }
+    return {};
+}
+
+// Where a line's ink lies when it is drawn alone, as the requirements place it.
+inline QRect InkArea(QSize page, const Req::TLine &line)
+{
+    return LoneLine(page, line).Ink;
+}
+
+} // namespace PageCheck

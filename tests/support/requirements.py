@@ -1,0 +1,56 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The tests' own statement of what the program must show, from
+requirements.json beside this file (the same table the C++ tests read).
+Never taken from the program."""
+
+import json
+from pathlib import Path
+
+_TABLE = json.loads(Path(__file__).with_name('requirements.json').read_text(encoding='utf-8'))
+
+CAPTION = _TABLE['window']['caption']
+CLIENT_SIZE = tuple(_TABLE['window']['client'])
+
+COLOURS = {name: tuple(rgb) for name, rgb in _TABLE['colours'].items()}
+WHITE, GREEN, RED, BLUE = (COLOURS[c] for c in ('white', 'green', 'red', 'blue'))
+
+CARD_SIZE = tuple(_TABLE['cards']['size'])
+SLOTS = [tuple(s) for s in _TABLE['cards']['slots']]
+FIRST_SET = list(_TABLE['cards']['first_set'])
+SECOND_FACES = list(_TABLE['cards']['second_faces'])
+CARD_BACK = _TABLE['cards']['back']
+
+FIGURE_AT = tuple(_TABLE['figure']['at'])
+FIGURE_SIZE = tuple(_TABLE['figure']['size'])
+# left, top, right, bottom (exclusive)
+FIGURE_BOX = FIGURE_AT + (FIGURE_AT[0] + FIGURE_SIZE[0], FIGURE_AT[1] + FIGURE_SIZE[1])
+
+TIMING = dict(_TABLE['timing'])
+ICON_SIZE = tuple(_TABLE['icon']['size'])
+
+
+class Line:
+    def __init__(self, entry):
+        self.name = entry['name']
+        self.stage = entry['stage']
+        self.text = entry['text']
+        self.at = tuple(entry['at'])
+        self.points = entry['points']
+        self.pixels = entry['pixels']
+        self.colour = COLOURS[entry['colour']]
+
+    def band(self):
+        """The rows the line's letters may take, across the whole page:
+        (left, top, right, bottom), bottom exclusive. A letter reaches up
+        to the line's point and down a quarter of its size below its size."""
+        x, y = self.at
+        return (0, y, CLIENT_SIZE[0], min(CLIENT_SIZE[1], y + self.pixels + self.pixels // 4))
+
+
+LINES = {entry['name']: Line(entry) for entry in _TABLE['lines']}
+
+
+def slot_box(slot):
+    """(left, top, right, bottom) of a slot, bottom and right exclusive."""
+    x, y = SLOTS[slot]
+    return (x, y, x + CARD_SIZE[0], y + CARD_SIZE[1])

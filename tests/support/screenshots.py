@@ -1,0 +1,75 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Takes the three screenshots that show the trick, window frame included:
+
+  first-deal.png  the six cards, as the program starts
+  thinking.png    the figure thinking: its fifth picture, "Думаю ..."
+  reveal.png      the second deal, once the figure has finished
+
+usage: screenshots.py SEEDED_PROGRAM PICTURES_JSON FOLDER
+
+SEEDED_PROGRAM is the build's orvenna_seeded: the program dealt from a fixed
+seed, so the pictures come out the same on every run and every machine.
+PICTURES_JSON is the build's pictures.json. The program runs in a private X
+session (Xvfb with openbox), so nothing shows on anyone's screen.
+
+`cmake --build BUILD --target screenshots` refreshes docs/screenshots/ this way.
+"""
+
+import argparse
+import os
+import sys
+
+from e2e import Art, red_line, stage_of
+from xsession import XSession, poll_until
+
+SEED = 2026
+# The fifth picture stays for four ticks (1.6 s): time enough to take it.
+THINKING_PICTURE = 5
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("program", help="the build's orvenna_seeded")
+    parser.add_argument("pictures", help="the build's pictures.json")
+    parser.add_argument("folder", help="where the PNG files go; made if missing")
+    args = parser.parse_args()
+
+    program = os.path.abspath(args.program)
+    if not os.access(program, os.X_OK):
+        parser.error(f"{args.program} is not a program that can be run")
+    art = Art(args.pictures)
+    os.makedirs(args.folder, exist_ok=True)
+
+    with XSession() as session:
+        proc = session.start([program, str(SEED)])
+        window = session.window_of(proc.pid)
+        if window is None:
+            sys.exit("the program showed no window:\n" + session.log("program"))
+        frame = session.frame_of(window)
+
+        def wait(what, shows):
+            if not poll_until(lambda: shows(session.grab(window)), 20, interval=0.02):
+                sys.exit(f"never saw {what}:\n" + session.log("program"))
+            save(session.grab(frame), args.folder, what + ".png")
+
+        wait("first-deal", lambda page: stage_of(page, art) == 0)
+        session.xdotool("mousemove", "--window", window.id, 230, 200, "click", 1)
+        wait("thinking", lambda page: art.figure(page) == THINKING_PICTURE and red_line(page) == "thinking")
+        wait("reveal", lambda page: stage_of(page, art) == 2)
+
+        proc.terminate()
+        status = proc.wait(10)
+        if status != 0:
+            sys.exit(f"the program exited with status {status}:\n{session.log('program')}")
+    return 0
+
+
+def save(image, folder, name):
+    path = os.path.join(folder, name)
+    image.save(path)
+    print(path)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,349 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The three stages on the real window: what each shows, how clicks move the
+// trick on, and what is ignored. What should be shown comes from the tests'
+// own requirements table.
+#include "FormFixture.h"
+#include "PageCheck.h"
+#include "Palette.h"
+#include "Requirements.h"
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <algorithm>
+#include <set>
+
+Q_DECLARE_METATYPE(Qt::MouseButton)
+
+namespace {
+
+const QPoint Inside(230, 200);
+
+QRect SlotRect(int slot)
+{
+    return {Req::Slot(slot), Req::CardSize()};
+}
+
+QString FirstNonPaletteColour(const QImage &page)
+{
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (!Palette::Contains(page.pixel(x, y)))
+                return QStringLiteral("(%1, %2)").arg(x).arg(y);
+    return {};
+}
+
+TCardSlots Sorted(TCardSlots cards)
+{
+    std::sort(cards.begin(), cards.end());
+    return cards;
+}
+
+TCardSlots FromInts(const std::vector<int> &ints)
+{
+    TCardSlots out{};
+    for (size_t i = 0; i < out.size() && i < ints.size(); ++i)
+        out[i] = static_cast<quint8>(ints[i]);
+    return out;
+}
+
+} // namespace
+
+class TestStages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // Guards against a deal page with a card missing, twice or misplaced, a
+    // line with another word, size, place or colour, a line cut by the box
+    // of the next, leftovers of an earlier stage, or a colour the 256-colour
+    // page cannot hold.
+    void dealPages_data();
+    void dealPages();
+    // Guards against a size in points that turns into the wrong pixel size.
+    void pointsToPixels_data();
+    void pointsToPixels();
+    // Guards against a thinking stage that draws something early, keeps the
+    // default cursor or starts the timer slow or coarse.
+    void clickEntersThinking();
+    // Guards against a reveal that leaves the timer running or the busy
+    // cursor on, or that lets a card of the first deal through.
+    void revealStopsTheAnimation();
+    // Guards against a new round that reuses the last order or other cards.
+    void clickInRevealDealsAgain();
+    // Guards against a random source seeded with a fixed number instead of
+    // the clock: every run would deal the same cards.
+    void clockSeedsEachWindowAfresh();
+    // Guards against input that should do nothing moving the trick on.
+    void ignoredInput_data();
+    void ignoredInput();
+    // Guards against a paint that changes what it paints.
+    void paintNeverChangesState_data();
+    void paintNeverChangesState();
+    // Guards against a resizable window, extra title buttons or a wrong caption.
+    void windowDefinition();
+    // Guards against a line running past the window's edges.
+    void linesInsideWindow_data();
+    void linesInsideWindow();
+
+private:
+    void Click(Qt::MouseButton button = Qt::LeftButton, QPoint releaseAt = Inside);
+    std::unique_ptr<TProgramForm> Form;
+};
+
+void TestStages::init()
+{
+    Form = ShownForm();
+    QVERIFY(Form);
+}
+
+void TestStages::cleanup()
+{
+    Form.reset();
+}
+
+void TestStages::Click(Qt::MouseButton button, QPoint releaseAt)
+{
+    QTest::mousePress(Form.get(), button, {}, Inside);
+    QTest::mouseRelease(Form.get(), button, {}, releaseAt);
+}
+
+void TestStages::dealPages_data()
+{
+    QTest::addColumn<bool>("reveal");
+    QTest::newRow("first deal at start") << false;
+    QTest::newRow("reveal") << true;
+}
+
+void TestStages::dealPages()
+{
+    QFETCH(bool, reveal);
+    if (reveal) {
+        Click();
+        Form->ShowStage(TProgramForm::Reveal);
+    }
+    const QImage &page = Form->page().Image();
+    const std::vector<Req::TLine> lines{Req::Line(reveal ? QStringLiteral("reveal1") : QStringLiteral("ask1")),
+                                        Req::Line(reveal ? QStringLiteral("reveal2") : QStringLiteral("ask2")),
+                                        Req::Line(QStringLiteral("footer"))};
+
+    QCOMPARE(Form->stage(), reveal ? 2 : 0);
+    if (reveal) {
+        std::vector<int> faces(Form->cards().begin(), Form->cards().begin() + 5);
+        std::sort(faces.begin(), faces.end());
+        QCOMPARE(faces, Req::Ints(QStringLiteral("cards.second_faces")));
+        QCOMPARE(int(Form->cards()[5]), Req::At(QStringLiteral("cards.back")).toInt());
+    } else {
+        QCOMPARE(Sorted(Form->cards()), FromInts(Req::Ints(QStringLiteral("cards.first_set"))));
+    }
+
+    for (int slot = 0; slot < 6; ++slot)
+        QCOMPARE(PageCheck::PictureAt(page, Form->cardList(), Form->cards()[static_cast<size_t>(slot)], Req::Slot(slot)),
+                 QString());
+
+    std::vector<QRect> allowed;
+    for (int slot = 0; slot < 6; ++slot)
+        allowed.push_back(SlotRect(slot));
+    for (const Req::TLine &line : lines) {
+        QCOMPARE(PageCheck::LineShown(page, line), QString());
+        allowed.push_back(PageCheck::InkArea(page.size(), line));
+    }
+    QCOMPARE(PageCheck::StrayPixel(page, allowed), QString());
+    QCOMPARE(FirstNonPaletteColour(page), QString());
+
+    // What the window shows is the page, pixel for pixel.
+    QCOMPARE(Form->grab().toImage().convertToFormat(QImage::Format_RGB32), page);
+}
+
+void TestStages::pointsToPixels_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("pixels");
+    for (const Req::TLine &line : Req::Lines())
+        QTest::addRow("%s", qPrintable(line.Name)) << line.Points << line.Pixels;
+}
+
+void TestStages::pointsToPixels()
+{
+    QFETCH(int, points);
+    QFETCH(int, pixels);
+    QCOMPARE(TPage::PixelsFromPoints(points), pixels);
+}
+
+void TestStages::clickEntersThinking()
+{
+    Click();
+    QCOMPARE(Form->stage(), 1);
+    QCOMPARE(Form->frameNo(), 0);
+    QCOMPARE(Form->passNo(), 0);
+    QVERIFY(Form->animateTimer()->isActive());
+    QCOMPARE(Form->animateTimer()->interval(), Req::Timing("first_tick_ms"));
+    QCOMPARE(Form->animateTimer()->timerType(), Qt::PreciseTimer);
+    QCOMPARE(Form->cursor().shape(), Qt::WaitCursor);
+
+    // A white page but for the footer until the first tick.
+    const QImage &page = Form->page().Image();
+    const Req::TLine footer = Req::Line(QStringLiteral("footer"));
+    QCOMPARE(PageCheck::LineShown(page, footer), QString());
+    QCOMPARE(PageCheck::StrayPixel(page, {PageCheck::InkArea(page.size(), footer)}), QString());
+}
+
+void TestStages::revealStopsTheAnimation()
+{
+    Click();
+    Form->ShowStage(TProgramForm::Reveal);
+    QVERIFY(!Form->animateTimer()->isActive());
+    QCOMPARE(Form->cursor().shape(), Qt::ArrowCursor);
+    const std::vector<int> first = Req::Ints(QStringLiteral("cards.first_set"));
+    for (quint8 card : Form->cards())
+        QVERIFY(std::find(first.begin(), first.end(), card) == first.end());
+}
+
+void TestStages::clickInRevealDealsAgain()
+{
+    std::set<TCardSlots> orders{Form->cards()};
+    for (int round = 0; round < 5; ++round) {
+        Click();
+        Form->ShowStage(TProgramForm::Reveal);
+        Click();
+        QCOMPARE(Form->stage(), 0);
+        QCOMPARE(Form->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!Form->animateTimer()->isActive());
+        QCOMPARE(Sorted(Form->cards()), FromInts(Req::Ints(QStringLiteral("cards.first_set"))));
+        QCOMPARE(PageCheck::PictureAt(Form->page().Image(), Form->cardList(), Form->cards()[0], Req::Slot(0)),
+                 QString());
+        orders.insert(Form->cards());
+    }
+    // Six deals from one seeded source: a source dealt again from the same
+    // seed, or a deal that continues from the last order, would repeat.
+    QVERIFY2(orders.size() >= 5, qPrintable(QString::number(orders.size())));
+}
+
+void TestStages::clockSeedsEachWindowAfresh()
+{
+    // Two readings of the clock a moment apart are two seeds.
+    const std::uint64_t seed = TSeededRandom::ClockSeed();
+    QTest::qSleep(2);
+    QVERIFY(TSeededRandom::ClockSeed() != seed);
+
+    // Windows made one after another, as separate runs of the program would
+    // be, deal different orders. Twelve swaps reach 360 orders, so eight
+    // windows all dealing one order would be far beyond chance.
+    std::set<TCardSlots> orders;
+    for (int run = 0; run < 8; ++run) {
+        TProgramForm window;
+        orders.insert(window.cards());
+        QTest::qSleep(1);
+    }
+    QVERIFY2(orders.size() > 1, "eight windows dealt the same order");
+}
+
+void TestStages::ignoredInput_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("releaseAt");
+    const QPoint outside(600, 100);
+    QTest::newRow("left click while thinking") << 1 << Qt::LeftButton << Inside;
+    QTest::newRow("right button, first deal") << 0 << Qt::RightButton << Inside;
+    QTest::newRow("middle button, first deal") << 0 << Qt::MiddleButton << Inside;
+    QTest::newRow("right button, reveal") << 2 << Qt::RightButton << Inside;
+    QTest::newRow("middle button, reveal") << 2 << Qt::MiddleButton << Inside;
+    QTest::newRow("left press released outside, first deal") << 0 << Qt::LeftButton << outside;
+    QTest::newRow("left press released outside, reveal") << 2 << Qt::LeftButton << QPoint(-5, 250);
+}
+
+void TestStages::ignoredInput()
+{
+    QFETCH(int, stage);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, releaseAt);
+    if (stage >= 1)
+        Click();
+    if (stage == 2)
+        Form->ShowStage(TProgramForm::Reveal);
+    if (stage == 1) {
+        // Part way into the animation, as a user would click.
+        for (int tick = 0; tick < 3; ++tick)
+            Form->AnimateTimerTimer();
+    }
+    const TFormState before(*Form);
+    Click(button, releaseAt);
+    QVERIFY(TFormState(*Form) == before);
+}
+
+void TestStages::paintNeverChangesState_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::newRow("first deal") << 0;
+    QTest::newRow("thinking") << 1;
+    QTest::newRow("reveal") << 2;
+}
+
+void TestStages::paintNeverChangesState()
+{
+    QFETCH(int, stage);
+    if (stage >= 1) {
+        Click();
+        Form->AnimateTimerTimer();
+        // Only the paint may act from here on.
+        HoldAnimation(*Form);
+    }
+    if (stage == 2)
+        Form->ShowStage(TProgramForm::Reveal);
+    const TFormState before(*Form);
+    Form->repaint();
+    // Covering and uncovering the window paints it again.
+    Form->hide();
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+    const QImage shown = Form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(TFormState(*Form) == before);
+    QCOMPARE(shown, before.Page);
+}
+
+void TestStages::windowDefinition()
+{
+    QCOMPARE(Form->windowTitle(), Req::At(QStringLiteral("window.caption")).toString());
+    const QSize client = Req::ClientSize();
+    QCOMPARE(Form->size(), client);
+    QCOMPARE(Form->minimumSize(), client);
+    QCOMPARE(Form->maximumSize(), client);
+    QCOMPARE(Form->page().Image().size(), client);
+    const Qt::WindowFlags flags = Form->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // The timer is loaded disabled, at the platform's default of a second.
+    TProgramForm fresh(std::make_unique<TSeededRandom>(1));
+    QVERIFY(!fresh.animateTimer()->isActive());
+    QCOMPARE(fresh.animateTimer()->interval(), 1000);
+    QCOMPARE(Form->findChildren<QWidget *>().size(), 0);
+}
+
+void TestStages::linesInsideWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const Req::TLine &line : Req::Lines())
+        QTest::addRow("%s", qPrintable(line.Name)) << line.Name;
+}
+
+void TestStages::linesInsideWindow()
+{
+    QFETCH(QString, name);
+    const Req::TLine line = Req::Line(name);
+    const QSize client = Req::ClientSize();
+    // Rendered on a larger page, so that a line running off would show.
+    const QRect ink = PageCheck::InkArea(client * 2, line);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(QRect(QPoint(0, 0), client).contains(ink),
+             qPrintable(QStringLiteral("ink reaches (%1, %2)").arg(ink.right()).arg(ink.bottom())));
+}
+
+QTEST_MAIN(TestStages)
+#include "tst_stages.moc"
