@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QTest>
 
 #include <stdexcept>
 #include <vector>
@@ -99,6 +100,14 @@ inline std::vector<TLine> Lines()
     for (const QJsonValue &v : At(QStringLiteral("lines")).toArray())
         out.push_back(Line(v.toObject().value(u"name").toString()));
     return out;
+}
+
+// A Qt Test row per line, named after it, with the line's name in column "name".
+inline void AddLineRows()
+{
+    QTest::addColumn<QString>("name");
+    for (const TLine &line : Lines())
+        QTest::addRow("%s", qPrintable(line.Name)) << line.Name;
 }
 
 inline QSize ClientSize() { return Size(At(QStringLiteral("window.client"))); }

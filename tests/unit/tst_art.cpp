@@ -227,9 +227,7 @@ void TestArt::icon()
 
 void TestArt::prerenderedLines_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const Req::TLine &line : Req::Lines())
-        QTest::addRow("%s", qPrintable(line.Name)) << line.Name;
+    Req::AddLineRows();
 }
 
 void TestArt::prerenderedLines()

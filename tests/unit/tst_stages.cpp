@@ -328,9 +328,7 @@ void TestStages::windowDefinition()
 
 void TestStages::linesInsideWindow_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const Req::TLine &line : Req::Lines())
-        QTest::addRow("%s", qPrintable(line.Name)) << line.Name;
+    Req::AddLineRows();
 }
 
 void TestStages::linesInsideWindow()
