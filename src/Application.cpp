@@ -4,11 +4,13 @@
 #include "PngImage.h"
 #include "ProgramUnit.h"
 #include "QuitSignals.h"
+#include "StartFailure.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QIcon>
 #include <QPixmap>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +19,11 @@
 
 namespace {
 
-// Qt aborts when it cannot open a display, after a page about platform
+// Qt aborts when it cannot start its platform, after a page about platform
 // plugins. While the application object starts, Qt's messages are held back:
-// a fatal one becomes one plain line and exit status 1; otherwise they are
-// passed on as usual once the start has gone well.
+// a fatal one becomes a short report of what failed (StartFailure) and exit
+// status 1; otherwise they are passed on as usual once the start has gone
+// well.
 struct THeldMessage
 {
     QtMsgType Type;
@@ -33,7 +36,10 @@ std::vector<THeldMessage> HeldMessages;
 void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        std::fputs("orvenna: needs a graphical display (X11 or Wayland), but none could be opened\n", stderr);
+        QStringList held;
+        for (const THeldMessage &m : HeldMessages)
+            held += m.Text;
+        std::fputs(StartFailure::Report(StartFailure::DisplayNamed(), held, text).toLocal8Bit().constData(), stderr);
         std::_Exit(1);
     }
     HeldMessages.push_back({type, context.category, text});

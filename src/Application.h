@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program from start to end: the application object, the one window and
-// the event loop, with a clear message where no display can be opened.
+// the event loop, with a clear message where no display can be opened or
+// the platform does not start on it.
 #pragma once
 
 #include "RandomSource.h"

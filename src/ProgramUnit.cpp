@@ -3,6 +3,7 @@
 
 #include "PrerenderedLines.h"
 #include "RandomSource.h"
+#include "ScreenKeeper.h"
 #include "Texts.h"
 #include "ui_ProgramForm.h"
 
@@ -55,7 +56,9 @@ TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, QWidget *paren
         throw std::runtime_error("the card pictures do not match the card sets");
     AnimateList.LoadFolder(QStringLiteral(":/art/figure"));
 
+    FitScaleToScreen(screen(), size());
     CentreOnScreen();
+    new TScreenKeeper(this); // owned by the window
     FormCreate();
 }
 
@@ -66,14 +69,11 @@ TProgramForm::~TProgramForm()
 
 void TProgramForm::CentreOnScreen()
 {
-    // Centres the frame when its size is known, else the client area. A
-    // compositor on Wayland places windows itself and ignores this.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QSize frame = frameGeometry().size();
-    const QRect area = screen->geometry();
-    move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+    // Centres the frame when its size is known, else the client area, on
+    // the screen without its panels; a frame too large for them keeps its
+    // title bar on the screen. A compositor on Wayland places windows itself
+    // and ignores this.
+    CentreFrameOnScreen(*this);
 }
 
 void TProgramForm::FormCreate()

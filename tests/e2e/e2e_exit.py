@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """How the program ends: closed by the window manager or by a signal in any
-stage, and at once when there is no display to show its window on."""
+stage, and at once when there is no display to show its window on, or the
+platform cannot start on the display there is."""
 
 import os
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -62,6 +64,37 @@ class NoDisplay(unittest.TestCase):
         self.assertIn('display', lines[0])
         self.assertEqual(run.stdout, '')
         self.assertLess(time.monotonic() - started, 10)
+
+
+class DisplayButNoPlatform(e2e.SessionTestCase):
+    """A display is named, but Qt's platform does not start on it: Qt's own
+    cause, in a few lines, instead of the line about no display."""
+
+    def assert_says_why(self, env, *causes):
+        started = time.monotonic()
+        run = subprocess.run([e2e.PROGRAM], env=env, capture_output=True, text=True, timeout=30)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        lines = run.stderr.splitlines()
+        self.assertTrue(1 <= len(lines) <= 3, run.stderr)
+        for cause in causes:
+            self.assertIn(cause, run.stderr)
+        self.assertNotIn('needs a graphical display', run.stderr)
+        self.assertNotIn('Reinstalling', run.stderr)
+        self.assertEqual(run.stdout, '')
+        self.assertLess(time.monotonic() - started, 10)
+
+    def test_misnamed_plugin(self):
+        """Guards against a mistyped platform name reported as a missing display, the name lost."""
+        env = dict(self.session.environment(), QT_QPA_PLATFORM='xcbx')
+        self.assert_says_why(env, '"xcbx"')
+
+    def test_display_that_does_not_answer(self):
+        """Guards against a named display that cannot be reached reported without its cause."""
+        with tempfile.TemporaryDirectory() as runtime:
+            env = dict(self.session.environment(), QT_QPA_PLATFORM='wayland', XDG_RUNTIME_DIR=runtime,
+                       WAYLAND_DISPLAY='orvenna-nothing-here')
+            del env['DISPLAY']
+            self.assert_says_why(env, 'wl_display', '"wayland"')
 
 
 if __name__ == '__main__':

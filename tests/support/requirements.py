@@ -26,6 +26,19 @@ FIGURE_SIZE = tuple(_TABLE['figure']['size'])
 FIGURE_BOX = FIGURE_AT + (FIGURE_AT[0] + FIGURE_SIZE[0], FIGURE_AT[1] + FIGURE_SIZE[1])
 
 TIMING = dict(_TABLE['timing'])
+
+
+class Screen:
+    def __init__(self, entry):
+        self.name = entry['name']
+        self.size = tuple(entry['size'])
+        self.dpi = entry['dpi']
+        self.top_panel = entry['top_panel']
+        self.desktop_factor = entry['desktop_factor']
+        self.factor = entry['factor']
+
+
+SCREENS = {entry['name']: Screen(entry) for entry in _TABLE['screens']['cases']}
 ICON_SIZE = tuple(_TABLE['icon']['size'])
 
 

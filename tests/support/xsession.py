@@ -19,7 +19,7 @@ import time
 from pathlib import Path
 
 from PIL import Image
-from Xlib import X, Xatom, display as xdisplay, error as xerror
+from Xlib import X, Xatom, Xutil, display as xdisplay, error as xerror
 from Xlib.ext import xfixes  # noqa: F401  registers get_cursor_image
 
 HERE = Path(__file__).resolve().parent
@@ -299,3 +299,66 @@ class XSession:
         g = window.get_geometry()
         raw = window.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF)
         return Image.frombytes('RGB', (g.width, g.height), raw.data, 'raw', 'BGRX')
+
+    # -- the screen
+
+    def work_area(self):
+        """(x, y, width, height) of the screen without its panels, as the
+        window manager publishes it (_NET_WORKAREA, first desktop)."""
+        prop = self.root.get_full_property(self.atom('_NET_WORKAREA'), Xatom.CARDINAL)
+        return tuple(prop.value[:4]) if prop else None
+
+    def screen_size(self):
+        g = self.root.get_geometry()
+        return (g.width, g.height)
+
+    def add_top_panel(self, height, timeout=10):
+        """Maps a dock window across the top of the screen that reserves
+        height pixels with a strut, as a desktop's panel does, and waits
+        until the window manager's work area leaves them out. The panel
+        stays until the session closes."""
+        width = self.screen_size()[0]
+        panel = self.root.create_window(0, 0, width, height, 0, X.CopyFromParent, X.InputOutput,
+                                        X.CopyFromParent, background_pixel=self.display.screen().black_pixel)
+        # Where the program asks: else openbox places it like any window.
+        panel.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize, x=0, y=0, width=width, height=height)
+        panel.change_property(self.atom('_NET_WM_WINDOW_TYPE'), Xatom.ATOM, 32,
+                              [self.atom('_NET_WM_WINDOW_TYPE_DOCK')])
+        # left, right, top, bottom; then for the top: from x 0 to the last column
+        panel.change_property(self.atom('_NET_WM_STRUT'), Xatom.CARDINAL, 32, [0, 0, height, 0])
+        panel.change_property(self.atom('_NET_WM_STRUT_PARTIAL'), Xatom.CARDINAL, 32,
+                              [0, 0, height, 0, 0, 0, 0, 0, 0, width - 1, 0, 0])
+        panel.map()
+        self.display.sync()
+
+        def in_place():
+            at = self.root.translate_coords(panel, 0, 0)
+            return (at.x, at.y) == (0, 0) and (self.work_area() or (0, 0))[1] >= height
+        if not poll_until(in_place, timeout):
+            raise SessionError(f'the panel is not at the top, or the work area {self.work_area()} keeps it')
+        return panel
+
+    def resize_screen(self, width, height, timeout=10):
+        """Changes the screen's size while programs run, as xrandr does on
+        a desktop, and waits until the window manager's work area fits it."""
+        env = self.environment()
+
+        def xrandr(*args):
+            return subprocess.run(['xrandr', *map(str, args)], env=env, check=True, timeout=30,
+                                  capture_output=True, text=True).stdout
+        # Xvfb offers its starting size only; a new mode of the wanted size
+        # goes to its one output, with a frame buffer of the same size.
+        output = next(line.split()[0] for line in xrandr('--query').splitlines() if ' connected' in line)
+        mode = f'orvenna-{width}x{height}'
+        if mode not in xrandr('--query'):
+            xrandr('--newmode', mode, 0, width, 0, 0, 0, height, 0, 0, 0)
+            xrandr('--addmode', output, mode)
+        xrandr('--output', output, '--mode', mode, '--fb', f'{width}x{height}')
+
+        def fits():
+            area = self.work_area()
+            return (self.screen_size() == (width, height) and area
+                    and area[0] + area[2] <= width and area[1] + area[3] <= height)
+        if not poll_until(fits, timeout):
+            raise SessionError(f'the screen is {self.screen_size()} with work area {self.work_area()},'
+                               f' not {width}x{height}')

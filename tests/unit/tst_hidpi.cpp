@@ -2,7 +2,9 @@
 // The window on a high-density screen. Qt's offscreen platform is given one
 // screen of the case named on the command line, with the same rounding of
 // the scale factor the program's main() asks for; the window must keep its
-// logical size and show every page pixel as a whole square block.
+// logical size and show every page pixel as a whole square block. A case is
+// one of the two below or a screen of the requirements' screen table, whose
+// scale the window must take there.
 //
 //   tst_hidpi CASE [Qt Test options]
 #include "Application.h"
@@ -15,25 +17,45 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <cstdio>
-#include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
 struct TScreenCase
 {
-    const char *Name;
+    std::string Name;
     double Dpr;      // the platform's own device pixel ratio
     int LogicalDpi;  // the desktop's font resolution; 96 is a scale of 1
     int WantRatio;   // what the window must end up with
+    QSize Size{1920, 1080};
 };
 
 // "double": a screen of twice the density, as Wayland and macOS report one.
 // "fractional": a desktop set to 144 dpi, as X11 reports a scale of 1.5.
-constexpr TScreenCase Cases[] = {
+const TScreenCase Cases[] = {
     {"double", 2.0, 96, 2},
     {"fractional", 1.0, 144, 2},
 };
+
+std::optional<TScreenCase> FindCase(const std::string &name)
+{
+    for (const TScreenCase &c : Cases)
+        if (c.Name == name)
+            return c;
+    // The offscreen platform has no panels: only the table's screens without one.
+    for (const QJsonValue &v : Req::At(QStringLiteral("screens.cases")).toArray()) {
+        const QJsonObject c = v.toObject();
+        if (c.value(u"name").toString().toStdString() == name && c.value(u"top_panel").toInt() == 0)
+            return TScreenCase{name, 1.0, c.value(u"dpi").toInt(96), c.value(u"factor").toInt(),
+                               Req::Size(c.value(u"size"))};
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -120,12 +142,9 @@ void TestHiDpi::pageKeepsLogicalSize()
 
 int main(int argc, char *argv[])
 {
-    const TScreenCase *screen = nullptr;
-    for (const TScreenCase &c : Cases)
-        if (argc > 1 && std::strcmp(argv[1], c.Name) == 0)
-            screen = &c;
+    const std::optional<TScreenCase> screen = argc > 1 ? FindCase(argv[1]) : std::nullopt;
     if (!screen) {
-        std::fputs("usage: tst_hidpi double|fractional [Qt Test options]\n", stderr);
+        std::fputs("usage: tst_hidpi double|fractional|SCREEN [Qt Test options]\n", stderr);
         return 2;
     }
     // The case's name is ours; Qt Test gets the rest.
@@ -137,10 +156,12 @@ int main(int argc, char *argv[])
     QTemporaryFile config;
     if (!config.open())
         return 2;
-    config.write(QStringLiteral(R"({"screens":[{"name":"s","x":0,"y":0,"width":1920,"height":1080,)"
+    config.write(QStringLiteral(R"({"screens":[{"name":"s","x":0,"y":0,"width":%3,"height":%4,)"
                                 R"("logicalDpi":%1,"logicalBaseDpi":96,"dpr":%2}]})")
                      .arg(screen->LogicalDpi)
                      .arg(screen->Dpr)
+                     .arg(screen->Size.width())
+                     .arg(screen->Size.height())
                      .toUtf8());
     config.flush();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());

@@ -1,0 +1,162 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The window whole on the screen, in a private X session (Xvfb with
+openbox), one check per test:
+
+  screen_checks.py fit    PROGRAM CASE
+  screen_checks.py shrink PROGRAM
+  screen_checks.py panel  PROGRAM
+  screen_checks.py moved  PROGRAM
+
+CASE names a screen of the requirements' screen table: its size, the
+desktop's resolution, a panel along its top, and the scale the window must
+take there. The frame's rectangle comes from where the window lies and the
+extents the window manager publishes (_NET_FRAME_EXTENTS); the area it must
+lie on is the screen without its panels (_NET_WORKAREA).
+"""
+
+import sys
+
+from checks import run
+from requirements import CLIENT_SIZE, SCREENS
+from x11_checks import painted, quit_cleanly, started
+from xsession import XSession, poll_until
+
+# Centring splits an odd gap with a pixel to spare on one side; the scale
+# rounds the logical place once more.
+CENTRE_SLACK = 2
+# How long the window manager and the program get to settle a change.
+SETTLE = 10
+# How long a window that must stay is watched for a move.
+STAY = 1.0
+
+
+def placement(area, frame):
+    """What is wrong with frame (x, y, width, height) on area (x, y, width,
+    height), or None. Where the frame fits, it lies whole on the area,
+    centred; where it is taller or wider, it starts at the area's top or left
+    edge, so that its title bar and close button are on the screen."""
+    wrong = []
+    for axis, (start, length, area_start, area_length) in (
+            ('x', (frame[0], frame[2], area[0], area[2])),
+            ('y', (frame[1], frame[3], area[1], area[3]))):
+        if length > area_length:
+            if start != area_start:
+                wrong.append(f'{axis} {start}: a frame of {length} on an area of {area_length}'
+                             f' from {area_start} must start at its edge')
+            continue
+        before, after = start - area_start, area_start + area_length - (start + length)
+        if before < 0 or after < 0:
+            wrong.append(f'{axis} {start}..{start + length} leaves the area {area_start}..{area_start + area_length}')
+        elif abs(before - after) > CENTRE_SLACK:
+            wrong.append(f'{axis} {start}: {before} pixels before the frame, {after} after; not centred')
+    return '; '.join(wrong) or None
+
+
+def lies_whole(area, frame):
+    return (area[0] <= frame[0] and frame[0] + frame[2] <= area[0] + area[2]
+            and area[1] <= frame[1] and frame[1] + frame[3] <= area[1] + area[3])
+
+
+def settled(session, window):
+    """The frame once it is placed as it must be on the work area, or after
+    SETTLE seconds the frame as it is then, with what is wrong with it."""
+    placed = poll_until(lambda: placement(session.work_area(), session.frame_rect(window)) is None, SETTLE)
+    frame = session.frame_rect(window)
+    return frame, None if placed else placement(session.work_area(), frame)
+
+
+def fit(program, name):
+    """On the case's screen, the window takes the case's scale, and its frame
+    lies whole and centred on the area the panels leave, or where it cannot,
+    has its title bar at the area's top."""
+    case = SCREENS[name]
+    with XSession(size=case.size, dpi=case.dpi) as session:
+        if case.top_panel:
+            session.add_top_panel(case.top_panel)
+        proc, window = started(session, program)
+        problems = []
+        # Read from the server: a window that leaves the screen cannot be grabbed whole.
+        g = window.get_geometry()
+        want = (CLIENT_SIZE[0] * case.factor, CLIENT_SIZE[1] * case.factor)
+        if (g.width, g.height) != want:
+            problems.append(f'window is {g.width}x{g.height}, want {want[0]}x{want[1]} (a scale of {case.factor})')
+        frame, wrong = settled(session, window)
+        if wrong:
+            problems.append(f'frame {frame} on the work area {session.work_area()}: {wrong}')
+        problems += quit_cleanly(session, proc)
+        return problems
+
+
+def shrink(program):
+    """The screen shrinks under the centred window, to a size the window
+    still fits: the window comes back whole and centred on the new area."""
+    with XSession(size=(1920, 1200)) as session:
+        proc, window = started(session, program)
+        painted(session, window)
+        problems = []
+        frame, wrong = settled(session, window)
+        if wrong:
+            problems.append(f'before the change, frame {frame}: {wrong}')
+        session.resize_screen(800, 600)
+        frame, wrong = settled(session, window)
+        if wrong:
+            problems.append(f'after shrinking to 800x600, frame {frame} on {session.work_area()}: {wrong}')
+        problems += quit_cleanly(session, proc)
+        return problems
+
+
+def panel(program):
+    """A panel appears along the top while the window lies under it: the
+    window comes back whole and centred on the area the panel leaves."""
+    with XSession(size=(1280, 600)) as session:
+        proc, window = started(session, program)
+        painted(session, window)
+        problems = []
+        frame, wrong = settled(session, window)
+        if wrong:
+            problems.append(f'before the panel, frame {frame}: {wrong}')
+        session.add_top_panel(64)
+        frame, wrong = settled(session, window)
+        if wrong:
+            problems.append(f'after a 64-pixel panel appeared, frame {frame} on {session.work_area()}: {wrong}')
+        problems += quit_cleanly(session, proc)
+        return problems
+
+
+def moved(program):
+    """A window the user moved stays where the user put it while a change of
+    the screen leaves it whole; once a change cuts it off, it comes back."""
+    with XSession(size=(1920, 1200)) as session:
+        proc, window = started(session, program)
+        painted(session, window)
+        problems = []
+        centred, _ = settled(session, window)
+        # Where a person might drag it: near the top-left corner.
+        session.xdotool('windowmove', window.id, 100, 40)
+        frame = poll_until(lambda: session.frame_rect(window)[:2] != centred[:2] and session.frame_rect(window),
+                           SETTLE)
+        if not frame:
+            return [f'the window did not move from {centred} when it was moved']
+        # Still whole on 800x600 where it is: it must not move.
+        session.resize_screen(800, 600)
+        if not lies_whole(session.work_area(), frame):
+            return [f'the check is wrong: frame {frame} does not lie whole on {session.work_area()}']
+        jumped = poll_until(lambda: session.frame_rect(window) != frame and session.frame_rect(window), STAY)
+        if jumped:
+            problems.append(f'the moved window went from {frame} to {jumped}, though it lay whole on 800x600')
+        # 640x480 cuts it off, and it is taller than the screen.
+        session.resize_screen(640, 480)
+        frame, wrong = settled(session, window)
+        if wrong:
+            problems.append(f'after shrinking to 640x480, frame {frame} on {session.work_area()}: {wrong}')
+        problems += quit_cleanly(session, proc)
+        return problems
+
+
+def main():
+    return run({'fit': (fit, 2), 'shrink': (shrink, 1), 'panel': (panel, 1),
+                'moved': (moved, 1)}, __doc__)
+
+
+if __name__ == '__main__':
+    sys.exit(main())
