@@ -97,33 +97,13 @@ def idle_ticks(session, probe, seconds):
     return first_deal, reveal
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--build", required=True, help="a Release build directory")
-    parser.add_argument("--runs", type=int, default=15)
-    args = parser.parse_args()
-    bench = os.path.join(args.build, "bench")
-    probe, bare = os.path.join(bench, "orvenna_probe"), os.path.join(bench, "bench_bare")
-
-    # As on a desktop: without a session bus, Qt's D-Bus client forks to
-    # autolaunch one, and every page the program then writes faults once
-    # more after that fork.
-    with XSession(bus=True) as session:
-        startup(session, [probe])  # warm the file cache for both before measuring
-        startup(session, [bare])
-        ours, theirs = [], []
-        for _ in range(args.runs):  # side by side: A B A B ...
-            ours.append(startup(session, [probe]))
-            theirs.append(startup(session, [bare]))
-        rounds = [one_round(session, probe) for _ in range(args.runs)]
-        first_deal_idle, reveal_idle = idle_ticks(session, probe, 5.0)
-
+def figures_of(ours, theirs, rounds, idle):
     median = statistics.median
-    startup_ratio = median(o[0] / t[0] for o, t in zip(ours, theirs))
-    figures = [
+    first_deal_idle, reveal_idle = idle
+    return [
         ("startup_ms", median(o[0] for o in ours)),
         ("bare_startup_ms", median(t[0] for t in theirs)),
-        ("startup_ratio", startup_ratio),
+        ("startup_ratio", median(o[0] / t[0] for o, t in zip(ours, theirs))),
         ("peak_rss_mb", median(r["rss_kb"] for r in rounds) / 1024),
         ("bare_peak_rss_mb", median(t[1] for t in theirs) / 1024),
         ("rss_ratio", median(r["rss_kb"] for r in rounds) / median(t[1] for t in theirs)),
@@ -134,8 +114,41 @@ def main():
         ("idle_cpu_ticks_reveal", reveal_idle),
         ("idle_cpu_ticks", first_deal_idle + reveal_idle),
     ]
-    for name, value in figures:
-        print(f"{name}: {value:.3f}" if isinstance(value, float) else f"{name}: {value}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build", required=True, help="a Release build directory")
+    parser.add_argument("--against", action="append", default=[],
+                        help="another build's directory (an older checkout, say), measured in the same "
+                             "session, run for run beside this one; its figures come prefixed with its name")
+    parser.add_argument("--runs", type=int, default=15)
+    args = parser.parse_args()
+    builds = [args.build] + args.against
+    probes = [os.path.join(b, "bench", "orvenna_probe") for b in builds]
+    bare = os.path.join(args.build, "bench", "bench_bare")
+
+    # As on a desktop: without a session bus, Qt's D-Bus client forks to
+    # autolaunch one, and every page the program then writes faults once
+    # more after that fork.
+    with XSession(bus=True) as session:
+        for probe in probes + [bare]:  # warm the file cache before measuring
+            startup(session, [probe])
+        ours, theirs = [[] for _ in probes], [[] for _ in probes]
+        for _ in range(args.runs):  # side by side: A B A B ...
+            for n, probe in enumerate(probes):
+                ours[n].append(startup(session, [probe]))
+                theirs[n].append(startup(session, [bare]))
+        rounds = [[] for _ in probes]
+        for _ in range(args.runs):
+            for n, probe in enumerate(probes):
+                rounds[n].append(one_round(session, probe))
+        idle = [idle_ticks(session, probe, 5.0) for probe in probes]
+
+    for n, build in enumerate(builds):
+        prefix = "" if n == 0 else os.path.basename(os.path.dirname(os.path.abspath(build))) + "."
+        for name, value in figures_of(ours[n], theirs[n], rounds[n], idle[n]):
+            print(f"{prefix}{name}: {value:.3f}" if isinstance(value, float) else f"{prefix}{name}: {value}")
 
 
 if __name__ == "__main__":
