@@ -19,6 +19,7 @@ SLOTS = [tuple(s) for s in _TABLE['cards']['slots']]
 FIRST_SET = list(_TABLE['cards']['first_set'])
 SECOND_FACES = list(_TABLE['cards']['second_faces'])
 CARD_BACK = _TABLE['cards']['back']
+CARD_NAMES = list(_TABLE['cards']['names'])
 
 FIGURE_AT = tuple(_TABLE['figure']['at'])
 FIGURE_SIZE = tuple(_TABLE['figure']['size'])
@@ -26,6 +27,7 @@ FIGURE_SIZE = tuple(_TABLE['figure']['size'])
 FIGURE_BOX = FIGURE_AT + (FIGURE_AT[0] + FIGURE_SIZE[0], FIGURE_AT[1] + FIGURE_SIZE[1])
 
 TIMING = dict(_TABLE['timing'])
+ACCESSIBILITY = dict(_TABLE['accessibility'])
 ICON_SIZE = tuple(_TABLE['icon']['size'])
 
 
