@@ -3,7 +3,33 @@
 
 #include "RandomSource.h"
 
+#include <iterator>
 #include <utility>
+
+namespace CardSet {
+
+QString PictureName(int picture)
+{
+    // In the order of CardSet::Picture.
+    static const char16_t *const Names[] = {
+        u"семёрка треф",
+        u"шестёрка червей",
+        u"восьмёрка треф",
+        u"семёрка бубен",
+        u"шестёрка пик",
+        u"восьмёрка бубен",
+        u"шестёрка треф",
+        u"шестёрка бубен",
+        u"семёрка пик",
+        u"семёрка червей",
+        u"восьмёрка червей",
+        u"рубашка",
+    };
+    static_assert(std::size(Names) == PictureCount);
+    return QString::fromUtf16(Names[picture]);
+}
+
+} // namespace CardSet
 
 void ShuffleCards(TCardSlots &Cards, TDeal deal, TRandomSource &random)
 {

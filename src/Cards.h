@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,9 @@ enum Picture : std::uint8_t {
     CardBack,
     PictureCount
 };
+
+// What a picture shows, in words, as a screen reader says it.
+QString PictureName(int picture);
 
 constexpr int SlotCount = 6;
 constexpr int SecondSetFirst = SixOfClubs;

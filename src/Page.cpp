@@ -30,22 +30,32 @@ void TPage::SetFont(int points, QColor colour)
     Colour = colour;
 }
 
-const TTextInk *TPage::Prerendered(const QString &text) const
+const TTextInk *TPage::Prerendered(const QString &text, int pixelSize) const
 {
-    return PrerenderedInk ? PrerenderedInk(text, PixelSize) : nullptr;
+    return PrerenderedInk ? PrerenderedInk(text, pixelSize) : nullptr;
+}
+
+QRect TPage::BoxOf(QPoint at, const QString &text, int pixelSize) const
+{
+    if (const TTextInk *ink = Prerendered(text, pixelSize))
+        return ink->Box.translated(at);
+    return RenderInk(text, pixelSize).Ink.Box.translated(at);
 }
 
 QRect TPage::TextBox(QPoint at, const QString &text) const
 {
-    if (const TTextInk *ink = Prerendered(text))
-        return ink->Box.translated(at);
-    return RenderInk(text, PixelSize).Ink.Box.translated(at);
+    return BoxOf(at, text, PixelSize);
+}
+
+QRect TPage::TextBox(QPoint at, const QString &text, int points) const
+{
+    return BoxOf(at, text, PixelsFromPoints(points));
 }
 
 QRect TPage::TextOut(QPoint at, const QString &text)
 {
     TOwnedTextInk live;
-    const TTextInk *ink = Prerendered(text);
+    const TTextInk *ink = Prerendered(text, PixelSize);
     if (!ink) {
         live = RenderInk(text, PixelSize);
         ink = &live.Ink;

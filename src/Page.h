@@ -41,6 +41,8 @@ public:
 
     // The box TextOut would cover, without drawing.
     QRect TextBox(QPoint at, const QString &text) const;
+    // The same at a size of points, whatever the font is now.
+    QRect TextBox(QPoint at, const QString &text, int points) const;
 
     // Draws picture index of set with its top-left corner at at.
     void Draw(const TImageSet &set, int index, QPoint at);
@@ -58,7 +60,8 @@ public:
     static QString FaceFamily();
 
 private:
-    const TTextInk *Prerendered(const QString &text) const;
+    const TTextInk *Prerendered(const QString &text, int pixelSize) const;
+    QRect BoxOf(QPoint at, const QString &text, int pixelSize) const;
 
     QImage Bits;
     TInkLookup PrerenderedInk;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgramUnit.h"
 
+#include "Accessibility.h"
 #include "PrerenderedLines.h"
 #include "RandomSource.h"
 #include "ScreenKeeper.h"
@@ -9,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -36,6 +38,8 @@ TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, QWidget *paren
     , AnimateList(TImageSet::TTransparency::Opaque)
     , Random(std::move(random))
 {
+    // Before anything could make Qt ask for the window's accessible object.
+    Accessibility::InstallFactory();
     // The definition gives the caption and the client size.
     Ui::TProgramForm().setupUi(this);
     // A title and a close button only; the fixed size tells the window
@@ -44,6 +48,8 @@ TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, QWidget *paren
     setFixedSize(size());
     // The page covers every pixel, so Qt need not clear the window first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Space and Enter play the trick too: the window takes the keys.
+    setFocusPolicy(Qt::StrongFocus);
 
     // The default coarse timer drifts by tens of ms at 400 ms; a precise one
     // keeps the reveal on time.
@@ -122,6 +128,7 @@ void TProgramForm::ShowStage(quint8 S)
     }
     DrawLine(Texts::Footer);
     repaint();
+    Accessibility::PageShown(*this);
 }
 
 void TProgramForm::DrawLine(const TTextLine &line)
@@ -134,6 +141,11 @@ void TProgramForm::DrawCards()
 {
     for (int i = 0; i < CardSet::SlotCount; ++i)
         Page->Draw(CardList, Cards[static_cast<size_t>(i)], CardSet::SlotPlace(i));
+}
+
+QPoint TProgramForm::figurePlace()
+{
+    return FigurePlace;
 }
 
 void TProgramForm::FormPaint()
@@ -174,6 +186,7 @@ void TProgramForm::AnimateTimerTimer()
         else if (PassNo == 1)
             DrawLine(Texts::Almost);
         repaint();
+        Accessibility::PageShown(*this);
         return;
     }
     FrameNo = 0;
@@ -211,6 +224,32 @@ void TProgramForm::mouseReleaseEvent(QMouseEvent *event)
         return;
     if (rect().contains(event->position().toPoint()))
         FormClick();
+}
+
+void TProgramForm::keyPressEvent(QKeyEvent *event)
+{
+    // Space and Enter, alone, do what a click does; holding one down counts
+    // once. Every other key goes on unhandled.
+    const int key = event->key();
+    const bool alone = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (alone && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // An X server repeats a held key as a release and a press at one
+        // instant, which Qt marks as a repeat only when it sees both at
+        // once. Keys that Qt's accessibility bridge passes on carry no time.
+        const bool repeat = event->isAutoRepeat()
+            || (key == ReleasedKey && event->timestamp() != 0 && event->timestamp() == ReleasedAt);
+        if (!repeat)
+            FormClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TProgramForm::keyReleaseEvent(QKeyEvent *event)
+{
+    ReleasedKey = event->key();
+    ReleasedAt = event->timestamp();
+    QWidget::keyReleaseEvent(event);
 }
 
 void TProgramForm::mouseDoubleClickEvent(QMouseEvent *)

@@ -49,6 +49,8 @@ public:
     qint32 frameNo() const { return FrameNo; }
     qint32 passNo() const { return PassNo; }
     const TCardSlots &cards() const { return Cards; }
+    // Where the thinking figure's pictures are drawn.
+    static QPoint figurePlace();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -56,6 +58,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -74,6 +78,9 @@ private:
     TCardSlots Cards{};
 
     std::unique_ptr<TRandomSource> Random;
+    // The last key released, and when: a held key's repeats follow at once.
+    int ReleasedKey = 0;
+    quint64 ReleasedAt = 0;
     // A click is a left press and its release inside the window.
     bool LeftPressed = false;
     bool FrameCentred = false;

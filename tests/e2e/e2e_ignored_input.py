@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Input the trick must ignore: other buttons, presses dragged off the
-window, double clicks, on the first deal and on the reveal."""
+window, double clicks, keys other than Space and Enter, a held key's
+repeats, on the first deal and on the reveal."""
 
 import time
 
@@ -30,7 +31,10 @@ IGNORED_INPUT = [
     ('wheel', lambda p: (p.click(*INSIDE, button=4), p.click(*INSIDE, button=5))),
     ('left press released outside', press_and_release(INSIDE, OUTSIDE)),
     ('left press outside released inside', press_and_release(OUTSIDE, INSIDE)),
+    ('other keys', lambda p: p.session.xdotool('key', 'a', 'Escape', 'Tab', 'Down', 'F1')),
+    ('Space and Enter with a modifier', lambda p: p.session.xdotool('key', 'ctrl+space', 'shift+Return', 'alt+KP_Enter')),
 ]
+HOLD = 1.0  # seconds a key is held down: the server repeats it meanwhile
 SETTLE = 0.6  # a click that counts changes the page at once
 
 
@@ -53,11 +57,11 @@ class IgnoredInput(e2e.SessionTestCase):
         self.assertTrue(poll_until(lambda: stage_of(program.grab(), self.art) not in (stage, None), 5))
 
     def test_ignored_on_the_first_deal(self):
-        """Guards against other buttons or a dragged-off press starting the animation."""
+        """Guards against other buttons, a dragged-off press or another key starting the animation."""
         self.assert_all_ignored(self.shown_program())
 
     def test_ignored_on_the_reveal(self):
-        """Guards against other buttons or a dragged-off press dealing again."""
+        """Guards against other buttons, a dragged-off press or another key dealing again."""
         program = self.shown_program()
         play_until_reveal(program, self.art)
         self.assert_all_ignored(program)
@@ -69,6 +73,16 @@ class IgnoredInput(e2e.SessionTestCase):
         program.click(*INSIDE, repeat=2)
         time.sleep(SETTLE)
         self.assertEqual(stage_of(program.grab(), self.art), 0)
+        time.sleep(SETTLE)
+        self.assertEqual(stage_of(program.grab(), self.art), 0)
+
+    def test_held_space_on_the_reveal_deals_once(self):
+        """Guards against a held key's repeats each counting as a click."""
+        program = self.shown_program()
+        play_until_reveal(program, self.art)
+        program.session.xdotool('keydown', 'space')
+        time.sleep(HOLD)
+        program.session.xdotool('keyup', 'space')
         time.sleep(SETTLE)
         self.assertEqual(stage_of(program.grab(), self.art), 0)
 

@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <stdexcept>
@@ -66,6 +67,14 @@ inline std::vector<int> Ints(const QString &path)
     std::vector<int> out;
     for (const QJsonValue &v : At(path).toArray())
         out.push_back(v.toInt());
+    return out;
+}
+
+inline QStringList Strings(const QString &path)
+{
+    QStringList out;
+    for (const QJsonValue &v : At(path).toArray())
+        out << v.toString();
     return out;
 }
 

@@ -298,11 +298,12 @@ class SessionTestCase(unittest.TestCase):
     session = None
     art = None
     SCREEN = (1280, 1024)
+    ACCESSIBILITY = False  # as a screen reader turns it on (see XSession)
 
     @classmethod
     def setUpClass(cls):
         cls.art = Art(PICTURES)
-        cls.session = XSession(size=cls.SCREEN)
+        cls.session = XSession(size=cls.SCREEN, accessibility=cls.ACCESSIBILITY)
         # Clean-ups run last first: programs end before their session.
         cls.addClassCleanup(cls.session.close)
 

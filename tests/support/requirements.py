@@ -19,6 +19,7 @@ SLOTS = [tuple(s) for s in _TABLE['cards']['slots']]
 FIRST_SET = list(_TABLE['cards']['first_set'])
 SECOND_FACES = list(_TABLE['cards']['second_faces'])
 CARD_BACK = _TABLE['cards']['back']
+CARD_NAMES = list(_TABLE['cards']['names'])
 
 FIGURE_AT = tuple(_TABLE['figure']['at'])
 FIGURE_SIZE = tuple(_TABLE['figure']['size'])
@@ -39,6 +40,8 @@ class Screen:
 
 
 SCREENS = {entry['name']: Screen(entry) for entry in _TABLE['screens']['cases']}
+
+ACCESSIBILITY = dict(_TABLE['accessibility'])
 ICON_SIZE = tuple(_TABLE['icon']['size'])
 
 

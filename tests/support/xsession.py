@@ -94,20 +94,26 @@ class XSession:
                scale its programs would publish it; None leaves it unset
     bus        also start a D-Bus session bus, as a desktop has: without one
                Qt's D-Bus client forks to autolaunch its own
+    accessibility
+               also start the accessibility bus on the session bus and turn
+               accessibility on (org.a11y.Status IsEnabled), as a screen
+               reader does when it starts; implies bus
     """
 
-    def __init__(self, size=(1280, 1024), dpi=None, bus=False):
+    def __init__(self, size=(1280, 1024), dpi=None, bus=False, accessibility=False):
         self.size = size
         self.dpi = dpi
-        self.want_bus = bus
+        self.want_bus = bus or accessibility
         self.processes = []
         self.display = None
         self.bus_address = None
         self.tmp = tempfile.TemporaryDirectory(prefix='orvenna-x-')
         try:
             self._start_xvfb()
-            if bus:
+            if self.want_bus:
                 self._start_bus()
+            if accessibility:
+                self._start_accessibility()
             self._start_openbox()
         except BaseException:
             self.close()
@@ -160,6 +166,35 @@ class XSession:
         self.bus_address = bus.stdout.readline().decode().strip()
         if not self.bus_address:
             raise SessionError('the session bus did not start: ' + self.log('dbus'))
+
+    def _start_accessibility(self):
+        # Imported here: only sessions with accessibility need GLib.
+        from gi.repository import Gio, GLib
+
+        # The launcher keeps IsEnabled in GSettings: in memory, not in dconf.
+        self.spawn(['/usr/libexec/at-spi-bus-launcher', '--launch-immediately'], 'at-spi',
+                   env=dict(self.environment(), GSETTINGS_BACKEND='memory'))
+        bus = Gio.DBusConnection.new_for_address_sync(
+            self.bus_address,
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+
+        def call(interface, method, args, reply):
+            # Never start a second launcher through D-Bus activation.
+            return bus.call_sync('org.a11y.Bus', '/org/a11y/bus', interface, method, args,
+                                 reply, Gio.DBusCallFlags.NO_AUTO_START, 5000, None)
+
+        def address():
+            try:
+                return call('org.a11y.Bus', 'GetAddress', None, GLib.VariantType('(s)')).unpack()[0]
+            except GLib.Error:
+                return None
+        try:
+            if not poll_until(address, 20):
+                raise SessionError('the accessibility bus did not start: ' + self.log('at-spi'))
+            call('org.freedesktop.DBus.Properties', 'Set',
+                 GLib.Variant('(ssv)', ('org.a11y.Status', 'IsEnabled', GLib.Variant('b', True))), None)
+        finally:
+            bus.close_sync(None)
 
     def _start_openbox(self):
         # Our own configuration and an empty home: the same frames on every

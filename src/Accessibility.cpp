@@ -1,0 +1,392 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Accessibility.h"
+
+#include "Cards.h"
+#include "ProgramUnit.h"
+#include "Texts.h"
+
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QMetaObject>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString FigureName = QStringLiteral("задумчивая фигурка");
+
+// Slots 0-2 are the top row (see CardSet::SlotPlace).
+constexpr int TopRowSlots = 3;
+
+// One thing the page shows, told apart from every other by what it is and
+// where it lies.
+struct TPageItem
+{
+    enum class TKind { Card, Line, Footer, Figure };
+    TKind Kind;
+    int Picture = -1; // cards
+    int Slot = -1; // cards
+    const TTextLine *Line = nullptr; // lines and the footer
+
+    using TKey = std::tuple<TKind, int, int, const TTextLine *>;
+    TKey Key() const { return {Kind, Picture, Slot, Line}; }
+    bool Announced() const { return Kind == TKind::Card || Kind == TKind::Line; }
+};
+
+// What the page shows now, in reading order: the top row of cards, the
+// lines, the bottom row, the footer.
+std::vector<TPageItem> PageItems(const TProgramForm &form)
+{
+    using TKind = TPageItem::TKind;
+    std::vector<TPageItem> items;
+    const auto cards = [&](int from, int to) {
+        for (int slot = from; slot < to; ++slot)
+            items.push_back({TKind::Card, form.cards()[static_cast<size_t>(slot)], slot, nullptr});
+    };
+    const auto line = [&](const TTextLine &text) { items.push_back({TKind::Line, -1, -1, &text}); };
+
+    switch (form.stage()) {
+    case TProgramForm::FirstDeal:
+    case TProgramForm::Reveal: {
+        const bool first = form.stage() == TProgramForm::FirstDeal;
+        cards(0, TopRowSlots);
+        line(first ? Texts::Ask1 : Texts::Reveal1);
+        line(first ? Texts::Ask2 : Texts::Reveal2);
+        cards(TopRowSlots, CardSet::SlotCount);
+        break;
+    }
+    case TProgramForm::Thinking:
+        // The page stays white until the first tick draws. The tenth tick
+        // ends the first pass without drawing, so the first pass's line
+        // stays on the page until the eleventh.
+        if (form.passNo() > 0 || form.frameNo() > 0) {
+            items.push_back({TKind::Figure});
+            line(form.passNo() > 0 && form.frameNo() > 0 ? Texts::Almost : Texts::Thinking);
+        }
+        break;
+    }
+    items.push_back({TKind::Footer, -1, -1, &Texts::Footer});
+    return items;
+}
+
+class TFormAccessible;
+
+// A card, a line or the figure on the page, or a notice that is never on
+// it: objects with no QObject behind them. Qt's cache of accessible objects
+// holds each once it is registered; the window's object has it delete them
+// when the window goes.
+class TItemAccessible : public QAccessibleInterface
+{
+public:
+    TItemAccessible(const TFormAccessible &owner, QAccessible::Role role, QString name, QRect box)
+        : Owner(owner)
+        , Role(role)
+        , Name(std::move(name))
+        , Box(box)
+    {
+    }
+
+    bool Announced = false;
+    void SetName(const QString &name) { Name = name; }
+
+    bool isValid() const override;
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override;
+    QAccessibleInterface *parent() const override;
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? Name : QString(); }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return Role; }
+    QAccessible::State state() const override;
+
+private:
+    const TFormAccessible &Owner;
+    QAccessible::Role Role;
+    QString Name;
+    QRect Box; // on the page; empty for a notice
+};
+
+// Calls back when the window becomes the active one.
+class TActivationWatch : public QObject
+{
+public:
+    explicit TActivationWatch(std::function<void()> activated)
+        : Activated(std::move(activated))
+    {
+    }
+
+    void Soon()
+    {
+        // Qt tells the screen reader about the window itself only after
+        // this event: what is said about the page comes after the window's
+        // name.
+        QMetaObject::invokeMethod(this, Activated, Qt::QueuedConnection);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            Soon();
+        return false;
+    }
+
+private:
+    std::function<void()> Activated;
+};
+
+// The window as a frame whose children are what the page shows, with a
+// press action that does what a click does.
+class TFormAccessible : public QAccessibleWidget
+{
+public:
+    explicit TFormAccessible(TProgramForm *form)
+        : QAccessibleWidget(form, QAccessible::Window)
+        , Watch(std::make_unique<TActivationWatch>([this] { AnnouncePage(); }))
+    {
+        // Two notices taking turns: a screen reader reads a notice's name a
+        // little after it is shown, and of two shows of one object close
+        // together it keeps only the last.
+        for (TItemAccessible *&notice : Notices) {
+            notice = new TItemAccessible(*this, QAccessible::Notification, QString(), QRect());
+            QAccessible::registerAccessibleInterface(notice);
+        }
+        form->installEventFilter(Watch.get());
+        // Asked for by the screen reader's first look at an open window:
+        // tell it what the page shows.
+        if (form->isActiveWindow())
+            Watch->Soon();
+    }
+
+    ~TFormAccessible() override
+    {
+        for (TItemAccessible *notice : Notices)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notice));
+        for (const auto &[key, item] : Items)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(item));
+    }
+
+    TProgramForm *Form() const { return static_cast<TProgramForm *>(widget()); }
+
+    int childCount() const override
+    {
+        Follow();
+        return static_cast<int>(Shown.size());
+    }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        Follow();
+        return index >= 0 && index < static_cast<int>(Shown.size()) ? Shown[static_cast<size_t>(index)] : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        Follow();
+        const auto found = std::find(Shown.begin(), Shown.end(), child);
+        return found == Shown.end() ? -1 : static_cast<int>(found - Shown.begin());
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        Follow();
+        for (TItemAccessible *item : Shown)
+            if (item->rect().contains(x, y))
+                return item;
+        return nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            Form()->FormClick();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == pressAction())
+            return {QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(name);
+    }
+
+    // Brings the children up to the page, tells assistive technology which
+    // left it and which came, and returns those that came.
+    std::vector<TItemAccessible *> Follow() const
+    {
+        // Nothing is asked of a window on its way out.
+        if (!isValid())
+            return {};
+        std::vector<TItemAccessible *> now;
+        for (const TPageItem &item : PageItems(*Form()))
+            now.push_back(ItemFor(item));
+        if (now == Shown)
+            return {};
+        std::vector<TItemAccessible *> gone, came;
+        for (TItemAccessible *item : Shown)
+            if (std::find(now.begin(), now.end(), item) == now.end())
+                gone.push_back(item);
+        for (TItemAccessible *item : now)
+            if (std::find(Shown.begin(), Shown.end(), item) == Shown.end())
+                came.push_back(item);
+        // The bridge counts the children while it sends these.
+        Shown = std::move(now);
+        if (QAccessible::isActive()) {
+            for (TItemAccessible *item : gone) {
+                QAccessibleEvent event(item, QAccessible::ObjectDestroyed);
+                QAccessible::updateAccessibility(&event);
+            }
+            for (TItemAccessible *item : came) {
+                QAccessibleEvent event(item, QAccessible::ObjectCreated);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+        return came;
+    }
+
+    // Says the lines among items, then the cards, as one notice.
+    void Announce(const std::vector<TItemAccessible *> &items)
+    {
+        QStringList lines, cards;
+        for (const TItemAccessible *item : items)
+            if (item->Announced)
+                (item->role() == QAccessible::Graphic ? cards : lines) << item->text(QAccessible::Name);
+        if ((lines.isEmpty() && cards.isEmpty()) || !QAccessible::isActive())
+            return;
+        if (!cards.isEmpty())
+            lines << cards.join(QStringLiteral(", "));
+        TItemAccessible *notice = Notices[NextNotice];
+        NextNotice = (NextNotice + 1) % Notices.size();
+        notice->SetName(lines.join(u'\n'));
+        QAccessibleEvent event(notice, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    void AnnouncePage()
+    {
+        if (!QAccessible::isActive())
+            return;
+        Follow();
+        Announce(Shown);
+    }
+
+private:
+    TItemAccessible *ItemFor(const TPageItem &item) const
+    {
+        // Every item ever shown is kept, unchanged, until the window goes:
+        // at most the twelve cards in six slots, the lines and the figure.
+        // A screen reader may still ask about an item after being told it
+        // left, and keeps what it has read under the item's path: a path
+        // never comes to name another card.
+        TItemAccessible *&found = Items[item.Key()];
+        if (!found) {
+            found = Make(item);
+            QAccessible::registerAccessibleInterface(found);
+        }
+        return found;
+    }
+
+    TItemAccessible *Make(const TPageItem &item) const
+    {
+        using TKind = TPageItem::TKind;
+        const TProgramForm &form = *Form();
+        TItemAccessible *made = nullptr;
+        switch (item.Kind) {
+        case TKind::Card:
+            made = new TItemAccessible(*this, QAccessible::Graphic, CardSet::PictureName(item.Picture),
+                                       QRect(CardSet::SlotPlace(item.Slot), form.cardList().Size()));
+            break;
+        case TKind::Figure:
+            made = new TItemAccessible(*this, QAccessible::Graphic, FigureName,
+                                       QRect(TProgramForm::figurePlace(), form.animateList().Size()));
+            break;
+        case TKind::Line:
+        case TKind::Footer: {
+            const TTextLine &line = *item.Line;
+            made = new TItemAccessible(*this, QAccessible::StaticText, line.Text,
+                                       form.page().TextBox(line.PlaceOn(form.page().Size()), line.Text, line.Points));
+            break;
+        }
+        }
+        made->Announced = item.Announced();
+        return made;
+    }
+
+    std::unique_ptr<TActivationWatch> Watch;
+    std::array<TItemAccessible *, 2> Notices{};
+    size_t NextNotice = 0;
+    mutable std::map<TPageItem::TKey, TItemAccessible *> Items;
+    mutable std::vector<TItemAccessible *> Shown; // the children, in reading order
+};
+
+bool TItemAccessible::isValid() const
+{
+    return Owner.isValid();
+}
+
+QWindow *TItemAccessible::window() const
+{
+    return Owner.window();
+}
+
+QAccessibleInterface *TItemAccessible::parent() const
+{
+    return const_cast<TFormAccessible *>(&Owner);
+}
+
+QRect TItemAccessible::rect() const
+{
+    if (Box.isEmpty())
+        return {};
+    return {Owner.Form()->mapToGlobal(Box.topLeft()), Box.size()};
+}
+
+QAccessible::State TItemAccessible::state() const
+{
+    QAccessible::State state;
+    // A notice is heard, never seen.
+    state.invisible = Role == QAccessible::Notification;
+    return state;
+}
+
+QAccessibleInterface *Factory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(TProgramForm::staticMetaObject.className()))
+        if (auto *form = qobject_cast<TProgramForm *>(object))
+            return new TFormAccessible(form);
+    return nullptr;
+}
+
+} // namespace
+
+namespace Accessibility {
+
+void InstallFactory()
+{
+    QAccessible::installFactory(Factory);
+}
+
+void FollowPage(TProgramForm &form)
+{
+    if (auto *window = dynamic_cast<TFormAccessible *>(QAccessible::queryAccessibleInterface(&form)))
+        window->Announce(window->Follow());
+}
+
+} // namespace Accessibility
