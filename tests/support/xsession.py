@@ -206,6 +206,34 @@ class XSession:
                            or self.root.get_full_property(check, X.AnyPropertyType), 20)
         if not ready or self.wm.poll() is not None:
             raise SessionError('openbox did not start: ' + self.log('openbox'))
+        self._wait_until_managing()
+
+    def _wait_until_managing(self, timeout=20):
+        """openbox publishes its check window before it takes on new
+        windows, and a window mapped in between is never managed (seen with
+        a panel mapped at once on a loaded machine). A small probe window is
+        mapped, again every half second, until openbox lists it as a client;
+        then it goes, and openbox lets go of it: Xlib hands its id to the next
+        window made here, which openbox would take for the probe."""
+        probe = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, X.InputOutput, X.CopyFromParent)
+        clients = self.atom('_NET_CLIENT_LIST')
+
+        def listed():
+            prop = self.root.get_full_property(clients, Xatom.WINDOW)
+            return prop is not None and probe.id in prop.value
+        try:
+            end = time.monotonic() + timeout
+            while not listed():
+                if time.monotonic() > end or self.wm.poll() is not None:
+                    raise SessionError('openbox takes on no windows: ' + self.log('openbox'))
+                probe.map()
+                self.display.sync()
+                poll_until(listed, 0.5, interval=0.02)
+        finally:
+            probe.destroy()
+            self.display.sync()
+        if not poll_until(lambda: not listed(), timeout, interval=0.02):
+            raise SessionError('openbox holds on to a window that is gone: ' + self.log('openbox'))
 
     def _dir(self, name):
         d = os.path.join(self.tmp.name, name)
@@ -370,7 +398,9 @@ class XSession:
             at = self.root.translate_coords(panel, 0, 0)
             return (at.x, at.y) == (0, 0) and (self.work_area() or (0, 0))[1] >= height
         if not poll_until(in_place, timeout):
-            raise SessionError(f'the panel is not at the top, or the work area {self.work_area()} keeps it')
+            at = self.root.translate_coords(panel, 0, 0)
+            raise SessionError(f'the panel lies at ({at.x}, {at.y}), not at the top, or the work area '
+                               f'{self.work_area()} keeps it')
         return panel
 
     def resize_screen(self, width, height, timeout=10):
