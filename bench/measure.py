@@ -124,9 +124,9 @@ def main():
                              "session, run for run beside this one; its figures come prefixed with its name")
     parser.add_argument("--runs", type=int, default=15)
     args = parser.parse_args()
-    builds = [args.build] + args.against
+    builds = [os.path.abspath(b) for b in [args.build] + args.against]
     probes = [os.path.join(b, "bench", "orvenna_probe") for b in builds]
-    bare = os.path.join(args.build, "bench", "bench_bare")
+    bare = os.path.join(builds[0], "bench", "bench_bare")
 
     # As on a desktop: without a session bus, Qt's D-Bus client forks to
     # autolaunch one, and every page the program then writes faults once
