@@ -87,40 +87,36 @@ def fit(program, name):
         return problems
 
 
-def shrink(program):
-    """The screen shrinks under the centred window, to a size the window
-    still fits: the window comes back whole and centred on the new area."""
-    with XSession(size=(1920, 1200)) as session:
+def placed_before_and_after(program, size, change, what):
+    """On a screen of size, the frame is placed as it must be; then change
+    (the session) happens under the window, and it is placed so again."""
+    with XSession(size=size) as session:
         proc, window = started(session, program)
         painted(session, window)
         problems = []
         frame, wrong = settled(session, window)
         if wrong:
-            problems.append(f'before the change, frame {frame}: {wrong}')
-        session.resize_screen(800, 600)
+            problems.append(f'before {what}, frame {frame}: {wrong}')
+        change(session)
         frame, wrong = settled(session, window)
         if wrong:
-            problems.append(f'after shrinking to 800x600, frame {frame} on {session.work_area()}: {wrong}')
+            problems.append(f'after {what}, frame {frame} on {session.work_area()}: {wrong}')
         problems += quit_cleanly(session, proc)
         return problems
+
+
+def shrink(program):
+    """The screen shrinks under the centred window, to a size the window
+    still fits: the window comes back whole and centred on the new area."""
+    return placed_before_and_after(program, (1920, 1200), lambda session: session.resize_screen(800, 600),
+                                   'the screen shrank to 800x600')
 
 
 def panel(program):
     """A panel appears along the top while the window lies under it: the
     window comes back whole and centred on the area the panel leaves."""
-    with XSession(size=(1280, 600)) as session:
-        proc, window = started(session, program)
-        painted(session, window)
-        problems = []
-        frame, wrong = settled(session, window)
-        if wrong:
-            problems.append(f'before the panel, frame {frame}: {wrong}')
-        session.add_top_panel(64)
-        frame, wrong = settled(session, window)
-        if wrong:
-            problems.append(f'after a 64-pixel panel appeared, frame {frame} on {session.work_area()}: {wrong}')
-        problems += quit_cleanly(session, proc)
-        return problems
+    return placed_before_and_after(program, (1280, 600), lambda session: session.add_top_panel(64),
+                                   'a 64-pixel panel appeared at the top')
 
 
 def moved(program):

@@ -63,9 +63,7 @@ class ScreenReaderView(e2e.SessionTestCase):
     def setUpClass(cls):
         super().setUpClass()
         reader = cls.reader = Reader(cls.session)
-        program = cls.program = cls.start_program_for_class()
-        if not program.wait_for_stage(0, cls.art, 30):
-            raise AssertionError('the first deal never showed; errors:\n' + program.errors())
+        program = cls.program = cls.shown_program_for_class()
         cls.app = reader.application('orvenna')
         if cls.app is None:
             raise AssertionError('the program never offered itself to assistive technology')

@@ -70,9 +70,7 @@ class Film:
 
 def film_a_round(test_class, actions=()):
     """Starts a program for the class and films a round of it."""
-    program = test_class.start_program_for_class()
-    if not program.wait_for_stage(0, test_class.art, 30):
-        raise AssertionError('the first deal never showed; errors:\n' + program.errors())
+    program = test_class.shown_program_for_class()
     return program, Film(program, test_class.art, actions)
 
 

@@ -19,9 +19,7 @@ class Rounds(e2e.SessionTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        program = cls.start_program_for_class()
-        if not program.wait_for_stage(0, cls.art, 30):
-            raise AssertionError('the first deal never showed; errors:\n' + program.errors())
+        program = cls.shown_program_for_class()
         cls.first_deals, cls.second_deals, cls.reveal_times = [], [], []
         for _ in range(ROUNDS):
             cls.first_deals.append(program.grab())

@@ -5,7 +5,6 @@ alone, and what Orca says goes to a file (screen_reader.ScreenReader)."""
 
 import e2e
 from accessibility import notice_words
-from e2e import stage_of
 from requirements import ACCESSIBILITY, LINES
 from screen_reader import ScreenReader
 
@@ -32,9 +31,7 @@ class UnderOrca(e2e.SessionTestCase):
     def setUpClass(cls):
         super().setUpClass()
         orca = cls.orca = ScreenReader(cls.session)
-        program = cls.start_program_for_class()
-        if not program.wait_for_stage(0, cls.art, 30):
-            raise AssertionError('the first deal never showed; errors:\n' + program.errors())
+        program = cls.shown_program_for_class()
         cls.first_deal = notice_words('first_deal', program.grab(), cls.art)
 
         def said(words):

@@ -44,9 +44,7 @@ class Storm(e2e.SessionTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.program = program = cls.start_program_for_class()
-        if not program.wait_for_stage(0, cls.art, 30):
-            raise AssertionError('the first deal never showed; errors:\n' + program.errors())
+        cls.program = program = cls.shown_program_for_class()
         rng = random.Random(SEED)
         origin = program.origin()
         cls.looks = []  # the stage on the page between bursts, or what is wrong with it

@@ -30,9 +30,7 @@ class WindowLook(e2e.SessionTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.program = cls.start_program_for_class()
-        if not cls.program.wait_for_stage(0, cls.art, 30):
-            raise AssertionError('the first deal never showed; errors:\n' + cls.program.errors())
+        cls.program = cls.shown_program_for_class()
         cls.page = cls.program.grab()
 
     # -- the window manager's view

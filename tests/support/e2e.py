@@ -313,6 +313,14 @@ class SessionTestCase(unittest.TestCase):
         cls.addClassCleanup(program.end)
         return program
 
+    @classmethod
+    def shown_program_for_class(cls):
+        """A program for the whole class whose first deal is on the screen."""
+        program = cls.start_program_for_class()
+        if not program.wait_for_stage(0, cls.art, 30):
+            raise AssertionError('the first deal never showed; errors:\n' + program.errors())
+        return program
+
     def start_program(self):
         program = Program(self.session)
         self.addCleanup(program.end)
