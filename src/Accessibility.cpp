@@ -163,6 +163,12 @@ public:
             QAccessible::registerAccessibleInterface(notice);
         }
         form->installEventFilter(Watch.get());
+        // Each new page, once it is on the screen; the connection goes with
+        // this object, so a window nobody asked about pays one empty signal.
+        QObject::connect(form, &TProgramForm::pageShown, Watch.get(), [this] {
+            if (QAccessible::isActive())
+                Announce(Follow());
+        });
         // Asked for by the screen reader's first look at an open window:
         // tell it what the page shows.
         if (form->isActiveWindow())
@@ -381,12 +387,6 @@ namespace Accessibility {
 void InstallFactory()
 {
     QAccessible::installFactory(Factory);
-}
-
-void FollowPage(TProgramForm &form)
-{
-    if (auto *window = dynamic_cast<TFormAccessible *>(QAccessible::queryAccessibleInterface(&form)))
-        window->Announce(window->Follow());
 }
 
 } // namespace Accessibility

@@ -5,26 +5,12 @@
 // asks for it.
 #pragma once
 
-#include <QAccessible>
-
-class TProgramForm;
-
 namespace Accessibility {
 
 // Lets Qt ask for the window's accessible objects once assistive technology
-// wants them. Builds nothing itself.
+// wants them. Builds nothing itself. The window's object follows each new
+// page (TProgramForm::pageShown) and tells assistive technology what is new
+// on it: its lines, then its cards in slot order.
 void InstallFactory();
-
-// Brings the window's accessible objects up to the page and tells assistive
-// technology what is new on it: its lines, then its cards in slot order.
-void FollowPage(TProgramForm &form);
-
-// Called after every change of the page. While no assistive technology
-// listens it composes nothing and costs one check.
-inline void PageShown(TProgramForm &form)
-{
-    if (QAccessible::isActive())
-        FollowPage(form);
-}
 
 } // namespace Accessibility

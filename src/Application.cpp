@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "PngImage.h"
 #include "ProgramUnit.h"
 #include "QuitSignals.h"
@@ -72,6 +73,8 @@ int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
 
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PngImage::FromResource(QStringLiteral(":/art/icon.png")))));
 
+    // Before anything could make Qt ask for the window's accessible object.
+    Accessibility::InstallFactory();
     TProgramForm ProgramForm(std::move(random));
     new TQuitSignals(&ProgramForm); // owned by the window
     if (beforeShow)

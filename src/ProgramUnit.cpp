@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgramUnit.h"
 
-#include "Accessibility.h"
 #include "PrerenderedLines.h"
 #include "RandomSource.h"
 #include "ScreenKeeper.h"
@@ -38,8 +37,6 @@ TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, QWidget *paren
     , AnimateList(TImageSet::TTransparency::Opaque)
     , Random(std::move(random))
 {
-    // Before anything could make Qt ask for the window's accessible object.
-    Accessibility::InstallFactory();
     // The definition gives the caption and the client size.
     Ui::TProgramForm().setupUi(this);
     // A title and a close button only; the fixed size tells the window
@@ -128,7 +125,7 @@ void TProgramForm::ShowStage(quint8 S)
     }
     DrawLine(Texts::Footer);
     repaint();
-    Accessibility::PageShown(*this);
+    emit pageShown();
 }
 
 void TProgramForm::DrawLine(const TTextLine &line)
@@ -186,7 +183,7 @@ void TProgramForm::AnimateTimerTimer()
         else if (PassNo == 1)
             DrawLine(Texts::Almost);
         repaint();
-        Accessibility::PageShown(*this);
+        emit pageShown();
         return;
     }
     FrameNo = 0;

@@ -52,6 +52,10 @@ public:
     // Where the thinking figure's pictures are drawn.
     static QPoint figurePlace();
 
+signals:
+    // A new page is on the screen: a stage was entered, or a tick drew.
+    void pageShown();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void moveEvent(QMoveEvent *event) override;

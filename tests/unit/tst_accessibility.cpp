@@ -3,6 +3,7 @@
 // Qt's accessibility interfaces: the objects on each page, the press action,
 // the keys, and the events raised on every change. Accessibility is switched
 // on the way a platform bridge switches it on when a screen reader asks.
+#include "Accessibility.h"
 #include "FormFixture.h"
 #include "PageCheck.h"
 #include "Requirements.h"
@@ -292,6 +293,8 @@ private:
 
 void TestAccessibility::initTestCase()
 {
+    // As the program does before it makes its window.
+    Accessibility::InstallFactory();
     QAccessible::installUpdateHandler(Record);
     SetActive(true);
     QVERIFY(QAccessible::isActive());
