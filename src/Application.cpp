@@ -13,6 +13,11 @@
 #include <QPixmap>
 #include <QStringList>
 
+// The XKB header names a field "explicit", as C may and C++ may not.
+#define explicit xcb_explicit
+#include <xcb/xkb.h>
+#undef explicit
+
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -54,6 +59,24 @@ void PassOnHeldMessages(QtMessageHandler handler)
     }
 }
 
+// An X server repeats a held key as a release and a new press at one
+// instant, which Qt recognises only when both reach it together, and which
+// Qt's accessibility bridge passes on without their time. Asked to, the
+// server repeats with presses alone, and the window tells a held key from a
+// new press by whether it is still down.
+void AskForRepeatsAsPresses()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_xkb_per_client_flags_cookie_t asked = xcb_xkb_per_client_flags(
+        connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+        XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0);
+    // Nothing waits for the answer; a server without it repeats as before.
+    xcb_discard_reply(connection, asked.sequence);
+}
+
 } // namespace
 
 void SetScalingPolicy()
@@ -72,6 +95,7 @@ int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
     PassOnHeldMessages(usual);
 
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PngImage::FromResource(QStringLiteral(":/art/icon.png")))));
+    AskForRepeatsAsPresses();
 
     // Before anything could make Qt ask for the window's accessible object.
     Accessibility::InstallFactory();

@@ -230,11 +230,14 @@ void TProgramForm::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     const bool alone = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (alone && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        // An X server repeats a held key as a release and a press at one
-        // instant, which Qt marks as a repeat only when it sees both at
-        // once. Keys that Qt's accessibility bridge passes on carry no time.
-        const bool repeat = event->isAutoRepeat()
+        // A held key repeats. Qt marks the repeats it recognises. On X11 the
+        // program asks for repeats as presses alone (see Application), so a
+        // press of a key that is still down is one. Where the server does
+        // not oblige, it sends a release and a press at one instant; keys
+        // that Qt's accessibility bridge passes on carry no time, though.
+        const bool repeat = event->isAutoRepeat() || key == HeldKey
             || (key == ReleasedKey && event->timestamp() != 0 && event->timestamp() == ReleasedAt);
+        HeldKey = key;
         if (!repeat)
             FormClick();
         return;
@@ -244,9 +247,19 @@ void TProgramForm::keyPressEvent(QKeyEvent *event)
 
 void TProgramForm::keyReleaseEvent(QKeyEvent *event)
 {
+    if (event->key() == HeldKey)
+        HeldKey = 0;
     ReleasedKey = event->key();
     ReleasedAt = event->timestamp();
     QWidget::keyReleaseEvent(event);
+}
+
+void TProgramForm::focusOutEvent(QFocusEvent *event)
+{
+    // A key let go while another window has the keyboard sends its release
+    // there: it must not count as held when it is pressed here again.
+    HeldKey = 0;
+    QWidget::focusOutEvent(event);
 }
 
 void TProgramForm::mouseDoubleClickEvent(QMouseEvent *)

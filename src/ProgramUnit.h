@@ -64,6 +64,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -82,7 +83,9 @@ private:
     TCardSlots Cards{};
 
     std::unique_ptr<TRandomSource> Random;
-    // The last key released, and when: a held key's repeats follow at once.
+    // The playing key now down, and the last key released and when: a
+    // held key's repeats come while it is down, or right after a release.
+    int HeldKey = 0;
     int ReleasedKey = 0;
     quint64 ReleasedAt = 0;
     // A click is a left press and its release inside the window.

@@ -282,8 +282,9 @@ private slots:
     // Guards against a press action missing, or doing more or less than a click.
     void pressAction();
     // Guards against Space or Enter not playing, a held key playing on every
-    // repeat (marked by Qt or not), a second press not playing (also when
-    // it carries no time), or another key or combination doing anything.
+    // repeat (marked by Qt, a release and a press at one time, or presses
+    // alone), a second press not playing (also when it carries no time), or
+    // another key or combination doing anything.
     void keys_data();
     void keys();
 
@@ -520,6 +521,8 @@ void TestAccessibility::keys_data()
         QTest::addRow("%s on the reveal", name) << 20 << int(key) << mods << once << 0;
         QTest::addRow("%s held on the reveal, repeats marked", name) << 20 << int(key) << mods << "marked" << 0;
         QTest::addRow("%s held on the reveal, as X repeats", name) << 20 << int(key) << mods << "x" << 0;
+        QTest::addRow("%s held on the reveal, presses alone, no times", name)
+            << 20 << int(key) << mods << "presses untimed" << 0;
         QTest::addRow("%s pressed twice on the reveal", name) << 20 << int(key) << mods << "twice" << 1;
         QTest::addRow("%s pressed twice on the reveal, no times", name) << 20 << int(key) << mods << "twice untimed" << 1;
     }
@@ -552,13 +555,16 @@ void TestAccessibility::keys()
     };
     // Times in ms. A held key repeats every 40 ms after half a second; Qt
     // marks the repeats, or an X server sends each as a release and a
-    // press at one instant.
+    // press at one instant, or (when the program asks it to) as a press
+    // alone.
     send(QEvent::KeyPress, 1000, false);
     for (quint64 at = 1500; at < 1700; at += 40) {
         if (how == QLatin1String("marked")) {
             send(QEvent::KeyPress, at, true);
         } else if (how == QLatin1String("x")) {
             send(QEvent::KeyRelease, at, false);
+            send(QEvent::KeyPress, at, false);
+        } else if (how.startsWith(QLatin1String("presses"))) {
             send(QEvent::KeyPress, at, false);
         }
     }
