@@ -286,6 +286,8 @@ class XSession:
         # Last started, first ended: programs before openbox, the bus, the server.
         for p in reversed(self.processes):
             stop(p)
+            if p.stdout:
+                p.stdout.close()
         self.processes = []
         if self.display is not None:
             try:
