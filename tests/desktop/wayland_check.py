@@ -15,6 +15,7 @@ import os
 import re
 import shutil
 import signal
+import socket as socket_module
 import subprocess
 import sys
 import tempfile
@@ -74,7 +75,7 @@ def main():
             ["weston", "--backend=headless-backend.so", f"--socket={socket}", "--idle-time=0",
              "--no-config", f"--scale={scale}", f"--log={weston_log}"],
             env=base, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
-        wait(lambda: os.path.exists(os.path.join(runtime, socket)) or weston.poll() is not None,
+        wait(lambda: listening(os.path.join(runtime, socket)) or weston.poll() is not None,
              "Weston's socket", 15)
         if weston.poll() is not None:
             raise RuntimeError(f"weston exited with status {weston.returncode}:\n" + read(weston_log))
@@ -142,6 +143,18 @@ def read(path):
             return f.read()
     except OSError:
         return ""
+
+
+def listening(path):
+    """True once a Wayland server accepts connections at path: the socket's
+    file exists a moment before the server listens on it, and a client
+    that connects in between fails to start."""
+    with socket_module.socket(socket_module.AF_UNIX, socket_module.SOCK_STREAM) as probe:
+        try:
+            probe.connect(path)
+        except OSError:
+            return False
+    return True
 
 
 def wait(probe, what, timeout):
