@@ -8,7 +8,6 @@
 #include "ui_ProgramForm.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -82,7 +81,7 @@ void TProgramForm::CentreOnScreen()
 void TProgramForm::FormCreate()
 {
     if (!Random)
-        Random = std::make_unique<TSeededRandom>(TSeededRandom::ClockSeed());
+        Random = std::make_unique<TTwisterRandom>(TTwisterRandom::ClockStart());
     Page = std::make_unique<TPage>(size(), PrerenderedLines::Find);
     ShowStage(FirstDeal);
 }
