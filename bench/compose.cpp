@@ -16,7 +16,7 @@ namespace {
 
 std::unique_ptr<TProgramForm> MakeForm(bool shown)
 {
-    auto form = std::make_unique<TProgramForm>(std::make_unique<TSeededRandom>(1));
+    auto form = std::make_unique<TProgramForm>(std::make_unique<TTwisterRandom>(1));
     if (shown) {
         form->show();
         QApplication::processEvents();

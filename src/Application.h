@@ -15,8 +15,8 @@ class TProgramForm;
 // becomes 2, not a blur. Must come before the application object.
 void SetScalingPolicy();
 
-// Returns the exit status. Without a random source the window seeds its own
-// from the clock; the README's screenshots are dealt from a fixed seed.
+// Returns the exit status. Without a random source the window starts its own
+// from the clock; the README's screenshots are dealt from a fixed number.
 // beforeShow, when given, sees the window just before it is first shown: the
 // benchmark's probe hooks in there.
 int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random = nullptr,

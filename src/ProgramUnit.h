@@ -23,7 +23,7 @@ public:
     // The stages of one trick, in the order they follow each other.
     enum : quint8 { FirstDeal = 0, Thinking = 1, Reveal = 2 };
 
-    // Without a random source the window seeds its own from the clock.
+    // Without a random source the window starts its own from the clock.
     explicit TProgramForm(std::unique_ptr<TRandomSource> random = nullptr, QWidget *parent = nullptr);
     ~TProgramForm() override;
 

@@ -3,17 +3,17 @@
 
 #include <chrono>
 
-TSeededRandom::TSeededRandom(std::uint64_t seed)
-    : Engine(seed)
+TTwisterRandom::TTwisterRandom(std::uint64_t start)
+    : Engine(start)
 {
 }
 
-std::uint64_t TSeededRandom::ClockSeed()
+std::uint64_t TTwisterRandom::ClockStart()
 {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-int TSeededRandom::Next(int n)
+int TTwisterRandom::Next(int n)
 {
     return std::uniform_int_distribution<int>(0, n - 1)(Engine);
 }

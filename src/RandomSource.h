@@ -13,13 +13,13 @@ public:
     virtual int Next(int n) = 0;
 };
 
-// The program's own source: a Mersenne Twister seeded once.
-class TSeededRandom final : public TRandomSource
+// The program's own source: a Mersenne Twister, started once from a number.
+class TTwisterRandom final : public TRandomSource
 {
 public:
-    explicit TSeededRandom(std::uint64_t seed);
-    // Seeded from the steady clock, the way the program starts.
-    static std::uint64_t ClockSeed();
+    explicit TTwisterRandom(std::uint64_t start);
+    // A number read off the steady clock: where the program's source starts.
+    static std::uint64_t ClockStart();
     int Next(int n) override;
 
 private:

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The README's screenshots are what the program shows:
 
-  screenshots_check.py SEEDED_PROGRAM PICTURES_JSON COMMITTED_DIR OUT_DIR REFRESH_COMMAND
+  screenshots_check.py FIXED_DEAL_PROGRAM PICTURES_JSON COMMITTED_DIR OUT_DIR REFRESH_COMMAND
 
 takes the three pictures afresh into OUT_DIR and compares each, pixel for
 pixel, with the one committed in COMMITTED_DIR. When they differ it says

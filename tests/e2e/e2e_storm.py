@@ -12,7 +12,7 @@ from e2e import FOOTER_BAND, RED_BAND, stage_of, stray_pixel
 from requirements import CLIENT_SIZE, FIGURE_BOX
 from xsession import poll_until
 
-SEED = 20261215
+RANDOM_START = 20261215
 CLICKS = 3000
 BIGGEST_BURST = 200
 PAUSES = (0.1, 2.0)  # seconds between bursts; the animation takes 7.6
@@ -45,7 +45,7 @@ class Storm(e2e.SessionTestCase):
     def setUpClass(cls):
         super().setUpClass()
         cls.program = program = cls.shown_program_for_class()
-        rng = random.Random(SEED)
+        rng = random.Random(RANDOM_START)
         origin = program.origin()
         cls.looks = []  # the stage on the page between bursts, or what is wrong with it
         cls.sent = 0

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The real window, shown on Qt's offscreen platform, with a seeded source so
+// The real window, shown on Qt's offscreen platform, with a source started from a fixed number so
 // that every run deals the same cards.
 #pragma once
 
@@ -11,9 +11,9 @@
 
 #include <memory>
 
-inline std::unique_ptr<TProgramForm> ShownForm(std::uint64_t seed = 42)
+inline std::unique_ptr<TProgramForm> ShownForm(std::uint64_t start = 42)
 {
-    auto form = std::make_unique<TProgramForm>(std::make_unique<TSeededRandom>(seed));
+    auto form = std::make_unique<TProgramForm>(std::make_unique<TTwisterRandom>(start));
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         return nullptr;

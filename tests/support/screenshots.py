@@ -6,10 +6,10 @@
   thinking.png    the figure thinking: its fifth picture, "Думаю ..."
   reveal.png      the second deal, once the figure has finished
 
-usage: screenshots.py SEEDED_PROGRAM PICTURES_JSON FOLDER
+usage: screenshots.py FIXED_DEAL_PROGRAM PICTURES_JSON FOLDER
 
-SEEDED_PROGRAM is the build's orvenna_seeded: the program dealt from a fixed
-seed, so the pictures come out the same on every run and every machine.
+FIXED_DEAL_PROGRAM is the build's orvenna_fixed_deal: the program dealt from a fixed
+number, so the pictures come out the same on every run and every machine.
 PICTURES_JSON is the build's pictures.json. The program runs in a private X
 session (Xvfb with openbox), so nothing shows on anyone's screen.
 
@@ -23,14 +23,14 @@ import sys
 from e2e import Art, red_line, stage_of
 from xsession import XSession, poll_until
 
-SEED = 2026
+DEAL_NUMBER = 2026
 # The fifth picture stays for four ticks (1.6 s): time enough to take it.
 THINKING_PICTURE = 5
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("program", help="the build's orvenna_seeded")
+    parser.add_argument("program", help="the build's orvenna_fixed_deal")
     parser.add_argument("pictures", help="the build's pictures.json")
     parser.add_argument("folder", help="where the PNG files go; made if missing")
     args = parser.parse_args()
@@ -42,7 +42,7 @@ def main():
     os.makedirs(args.folder, exist_ok=True)
 
     with XSession() as session:
-        proc = session.start([program, str(SEED)])
+        proc = session.start([program, str(DEAL_NUMBER)])
         window = session.window_of(proc.pid)
         if window is None:
             sys.exit("the program showed no window:\n" + session.log("program"))

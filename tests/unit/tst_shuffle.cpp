@@ -49,7 +49,7 @@ std::vector<int> Order(const TCardSlots &deal, int n, int first)
 }
 
 // Upper bound for a chi-square statistic with dof degrees of freedom at about
-// p = 1e-6 (Wilson-Hilferty): a sound shuffle fails it once in a million seeds.
+// p = 1e-6 (Wilson-Hilferty): a sound shuffle fails it once in a million runs.
 double ChiSquareBound(int dof)
 {
     const double z = 4.75;
@@ -118,7 +118,7 @@ void TestShuffle::repeatedDrawsAreDiscarded()
 
 void TestShuffle::secondDealNeverTouchesSlotFive()
 {
-    TSeededRandom random(20261215);
+    TTwisterRandom random(20261215);
     for (int round = 0; round < 2000; ++round) {
         TCardSlots deal = Ordered(true);
         ShuffleCards(deal, TDeal::Second, random);
@@ -131,7 +131,7 @@ void TestShuffle::secondDealNeverTouchesSlotFive()
 
 void TestShuffle::firstDealReachesEverySlot()
 {
-    TSeededRandom random(7);
+    TTwisterRandom random(7);
     bool reached[6][6] = {};
     for (int round = 0; round < 2000; ++round) {
         TCardSlots deal = Ordered(false);
@@ -174,7 +174,7 @@ void TestShuffle::distributionIsTheTwelveSwapProcess()
 
     const int samples = 400 * count;
     std::vector<int> seen(static_cast<size_t>(count), 0);
-    TSeededRandom random(12);
+    TTwisterRandom random(12);
     for (int i = 0; i < samples; ++i) {
         TCardSlots deal = Ordered(false);
         ShuffleCards(deal, TDeal::First, random);

@@ -74,9 +74,9 @@ private slots:
     void revealStopsTheAnimation();
     // Guards against a new round that reuses the last order or other cards.
     void clickInRevealDealsAgain();
-    // Guards against a random source seeded with a fixed number instead of
+    // Guards against a random source started from a fixed number instead of
     // the clock: every run would deal the same cards.
-    void clockSeedsEachWindowAfresh();
+    void clockStartsEachWindowAfresh();
     // Guards against input that should do nothing moving the trick on.
     void ignoredInput_data();
     void ignoredInput();
@@ -217,17 +217,17 @@ void TestStages::clickInRevealDealsAgain()
                  QString());
         orders.insert(Form->cards());
     }
-    // Six deals from one seeded source: a source dealt again from the same
-    // seed, or a deal that continues from the last order, would repeat.
+    // Six deals from one source: a source started again from the same
+    // number, or a deal that continues from the last order, would repeat.
     QVERIFY2(orders.size() >= 5, qPrintable(QString::number(orders.size())));
 }
 
-void TestStages::clockSeedsEachWindowAfresh()
+void TestStages::clockStartsEachWindowAfresh()
 {
-    // Two readings of the clock a moment apart are two seeds.
-    const std::uint64_t seed = TSeededRandom::ClockSeed();
+    // Two readings of the clock a moment apart are two starting numbers.
+    const std::uint64_t start = TTwisterRandom::ClockStart();
     QTest::qSleep(2);
-    QVERIFY(TSeededRandom::ClockSeed() != seed);
+    QVERIFY(TTwisterRandom::ClockStart() != start);
 
     // Windows made one after another, as separate runs of the program would
     // be, deal different orders. Twelve swaps reach 360 orders, so eight
@@ -320,7 +320,7 @@ void TestStages::windowDefinition()
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     // The timer is loaded disabled, at the platform's default of a second.
-    TProgramForm fresh(std::make_unique<TSeededRandom>(1));
+    TProgramForm fresh(std::make_unique<TTwisterRandom>(1));
     QVERIFY(!fresh.animateTimer()->isActive());
     QCOMPARE(fresh.animateTimer()->interval(), 1000);
     QCOMPARE(Form->findChildren<QWidget *>().size(), 0);
