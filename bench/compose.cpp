@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What one stage, one drawing tick and one paint of the whole window cost,
 // on the real window on Qt's offscreen platform.
+#include "Drive.h"
 #include "ProgramUnit.h"
 #include "RandomSource.h"
 
@@ -24,22 +25,33 @@ std::unique_ptr<TProgramForm> MakeForm(bool shown)
     return form;
 }
 
-// Composing a stage on the page; hidden, so no paint is included.
-void ShowStage(benchmark::State &state, quint8 stage)
-{
-    const auto form = MakeForm(false);
-    for (auto _ : state)
-        form->ShowStage(stage);
-}
-
+// Composing a stage on the page; hidden, so no paint is included. The
+// window is brought to the stage before outside the clock: the first deal
+// comes with the click on the reveal, the reveal with the twentieth tick.
 void BM_ShowStage0(benchmark::State &state)
 {
-    ShowStage(state, TProgramForm::FirstDeal);
+    const auto form = MakeForm(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        form->Press();
+        Ticks(*form, 20);
+        state.ResumeTiming();
+        form->Press();
+    }
 }
 
 void BM_ShowStage2(benchmark::State &state)
 {
-    ShowStage(state, TProgramForm::Reveal);
+    const auto form = MakeForm(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (form->stage() == TProgramForm::TStage::Reveal)
+            form->Press();
+        form->Press();
+        Ticks(*form, 19);
+        state.ResumeTiming();
+        Tick(*form);
+    }
 }
 
 // One drawing tick on the shown window: a picture, a line and the repaint.
@@ -49,14 +61,16 @@ void BM_ShowStage2(benchmark::State &state)
 void BM_Tick(benchmark::State &state)
 {
     const auto form = MakeForm(true);
-    form->ShowStage(TProgramForm::Thinking);
+    form->Press();
     for (auto _ : state) {
         if (form->frameNo() == 5) {
             state.PauseTiming();
-            form->ShowStage(TProgramForm::Thinking);
+            Ticks(*form, 15);
+            form->Press();
+            form->Press();
             state.ResumeTiming();
         }
-        form->AnimateTimerTimer();
+        Tick(*form);
     }
 }
 

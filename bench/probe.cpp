@@ -31,7 +31,7 @@ public:
         QCoreApplication::instance()->installEventFilter(this);
         // Connected after the window's own handler: sees the tick's result.
         connect(form.animateTimer(), &QTimer::timeout, this, [this] {
-            if (Form.stage() == TProgramForm::Reveal)
+            if (Form.stage() == TProgramForm::TStage::Reveal)
                 Probe::Report("peak_rss_kb", Probe::PeakRssKb());
         });
     }
@@ -40,7 +40,7 @@ public:
     {
         const long long now = Probe::NowNs();
         if (watched == &Form && event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && Form.stage() == TProgramForm::FirstDeal)
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && Form.stage() == TProgramForm::TStage::FirstDeal)
             Probe::Report("click_ns", now);
         else if (watched == Form.animateTimer() && event->type() == QEvent::Timer)
             Probe::Report("tick_ns", now);

@@ -23,57 +23,42 @@ namespace {
 
 const QString FigureName = QStringLiteral("задумчивая фигурка");
 
-// Slots 0-2 are the top row (see CardSet::SlotPlace).
-constexpr int TopRowSlots = 3;
-
-// One thing the page shows, told apart from every other by what it is and
-// where it lies.
-struct TPageItem
+// One thing the page shows, as the accessible objects tell it apart from
+// every other: what it is, and where it lies.
+struct TItemOnPage
 {
-    enum class TKind { Card, Line, Footer, Figure };
+    enum class TKind { Card, Figure, Line, Footer };
     TKind Kind;
-    int Picture = -1; // cards
-    int Slot = -1; // cards
-    const TTextLine *Line = nullptr; // lines and the footer
+    const TPageItem *Drawn;
 
-    using TKey = std::tuple<TKind, int, int, const TTextLine *>;
-    TKey Key() const { return {Kind, Picture, Slot, Line}; }
+    // The figure stays one object while its pictures follow each other.
+    using TKey = std::tuple<TKind, int, QString, int, int, int, int>;
+    TKey Key() const
+    {
+        const QRect &r = Drawn->Rect;
+        return {Kind, Kind == TKind::Card ? Drawn->Index : -1, Drawn->Text, r.x(), r.y(), r.width(), r.height()};
+    }
     bool Announced() const { return Kind == TKind::Card || Kind == TKind::Line; }
 };
 
-// What the page shows now, in reading order: the top row of cards, the
-// lines, the bottom row, the footer.
-std::vector<TPageItem> PageItems(const TProgramForm &form)
+// What the page shows now, as composing it left it, in reading order: from
+// the top down, and from left to right along a row.
+std::vector<TItemOnPage> PageItems(const TProgramForm &form)
 {
-    using TKind = TPageItem::TKind;
-    std::vector<TPageItem> items;
-    const auto cards = [&](int from, int to) {
-        for (int slot = from; slot < to; ++slot)
-            items.push_back({TKind::Card, form.cards()[static_cast<size_t>(slot)], slot, nullptr});
-    };
-    const auto line = [&](const TTextLine &text) { items.push_back({TKind::Line, -1, -1, &text}); };
-
-    switch (form.stage()) {
-    case TProgramForm::FirstDeal:
-    case TProgramForm::Reveal: {
-        const bool first = form.stage() == TProgramForm::FirstDeal;
-        cards(0, TopRowSlots);
-        line(first ? Texts::Ask1 : Texts::Reveal1);
-        line(first ? Texts::Ask2 : Texts::Reveal2);
-        cards(TopRowSlots, CardSet::SlotCount);
-        break;
+    using TKind = TItemOnPage::TKind;
+    std::vector<TItemOnPage> items;
+    for (const TPageItem &drawn : form.page().Items()) {
+        TKind kind = TKind::Line;
+        if (drawn.Kind == TPageItem::TKind::Picture)
+            kind = drawn.Set == &form.cardList() ? TKind::Card : TKind::Figure;
+        else if (drawn.Text == Texts::Footer.Text)
+            kind = TKind::Footer;
+        items.push_back({kind, &drawn});
     }
-    case TProgramForm::Thinking:
-        // The page stays white until the first tick draws. The tenth tick
-        // ends the first pass without drawing, so the first pass's line
-        // stays on the page until the eleventh.
-        if (form.passNo() > 0 || form.frameNo() > 0) {
-            items.push_back({TKind::Figure});
-            line(form.passNo() > 0 && form.frameNo() > 0 ? Texts::Almost : Texts::Thinking);
-        }
-        break;
-    }
-    items.push_back({TKind::Footer, -1, -1, &Texts::Footer});
+    std::stable_sort(items.begin(), items.end(), [](const TItemOnPage &a, const TItemOnPage &b) {
+        const QRect &ra = a.Drawn->Rect, &rb = b.Drawn->Rect;
+        return std::pair(ra.top(), ra.left()) < std::pair(rb.top(), rb.left());
+    });
     return items;
 }
 
@@ -221,7 +206,7 @@ public:
     void doAction(const QString &name) override
     {
         if (name == pressAction())
-            Form()->FormClick();
+            Form()->Press();
         else
             QAccessibleWidget::doAction(name);
     }
@@ -241,7 +226,7 @@ public:
         if (!isValid())
             return {};
         std::vector<TItemAccessible *> now;
-        for (const TPageItem &item : PageItems(*Form()))
+        for (const TItemOnPage &item : PageItems(*Form()))
             now.push_back(ItemFor(item));
         if (now == Shown)
             return {};
@@ -294,7 +279,7 @@ public:
     }
 
 private:
-    TItemAccessible *ItemFor(const TPageItem &item) const
+    TItemAccessible *ItemFor(const TItemOnPage &item) const
     {
         // Every item ever shown is kept, unchanged, until the window goes:
         // at most the twelve cards in six slots, the lines and the figure.
@@ -309,27 +294,22 @@ private:
         return found;
     }
 
-    TItemAccessible *Make(const TPageItem &item) const
+    TItemAccessible *Make(const TItemOnPage &item) const
     {
-        using TKind = TPageItem::TKind;
-        const TProgramForm &form = *Form();
+        using TKind = TItemOnPage::TKind;
+        const TPageItem &drawn = *item.Drawn;
         TItemAccessible *made = nullptr;
         switch (item.Kind) {
         case TKind::Card:
-            made = new TItemAccessible(*this, QAccessible::Graphic, CardSet::PictureName(item.Picture),
-                                       QRect(CardSet::SlotPlace(item.Slot), form.cardList().Size()));
+            made = new TItemAccessible(*this, QAccessible::Graphic, CardSet::PictureName(drawn.Index), drawn.Rect);
             break;
         case TKind::Figure:
-            made = new TItemAccessible(*this, QAccessible::Graphic, FigureName,
-                                       QRect(TProgramForm::figurePlace(), form.animateList().Size()));
+            made = new TItemAccessible(*this, QAccessible::Graphic, FigureName, drawn.Rect);
             break;
         case TKind::Line:
-        case TKind::Footer: {
-            const TTextLine &line = *item.Line;
-            made = new TItemAccessible(*this, QAccessible::StaticText, line.Text,
-                                       form.page().TextBox(line.PlaceOn(form.page().Size()), line.Text, line.Points));
+        case TKind::Footer:
+            made = new TItemAccessible(*this, QAccessible::StaticText, drawn.Text, drawn.Rect);
             break;
-        }
         }
         made->Announced = item.Announced();
         return made;
@@ -338,7 +318,7 @@ private:
     std::unique_ptr<TActivationWatch> Watch;
     std::array<TItemAccessible *, 2> Notices{};
     size_t NextNotice = 0;
-    mutable std::map<TPageItem::TKey, TItemAccessible *> Items;
+    mutable std::map<TItemOnPage::TKey, TItemAccessible *> Items;
     mutable std::vector<TItemAccessible *> Shown; // the children, in reading order
 };
 

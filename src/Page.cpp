@@ -22,6 +22,15 @@ TPage::TPage(QSize size, TInkLookup prerendered)
 void TPage::FillWhite()
 {
     Bits.fill(Qt::white);
+    Shown.clear();
+}
+
+void TPage::Record(TPageItem item, bool opaque)
+{
+    // Nothing of an item under an opaque one shows any more.
+    if (opaque)
+        std::erase_if(Shown, [&](const TPageItem &under) { return item.Rect.contains(under.Rect); });
+    Shown.push_back(std::move(item));
 }
 
 void TPage::SetFont(int points, QColor colour)
@@ -69,12 +78,17 @@ QRect TPage::TextOut(QPoint at, const QString &text)
         for (int x = shown.left(); x <= shown.right(); ++x)
             row[x] = ink->Ink(x - box.left(), y - box.top()) ? colour : white;
     }
+    if (!box.isEmpty())
+        Record({TPageItem::TKind::Line, nullptr, -1, text, box}, true);
     return box;
 }
 
 void TPage::Draw(const TImageSet &set, int index, QPoint at)
 {
+    if (index < 0 || index >= set.Count())
+        return;
     set.Draw(Bits, index, at);
+    Record({TPageItem::TKind::Picture, &set, index, {}, QRect(at, set.Size())}, !set.Masked());
 }
 
 int TPage::PixelsFromPoints(int points)

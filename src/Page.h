@@ -10,8 +10,23 @@
 #include <QRect>
 #include <QString>
 
-class QFont;
+#include <vector>
+
 class TImageSet;
+
+// One thing the page shows, as composing it left it: a picture of an image
+// set, or a line of text on its box. Where it lies is in page pixels.
+struct TPageItem
+{
+    enum class TKind { Picture, Line };
+    TKind Kind;
+    const TImageSet *Set = nullptr; // pictures: the set, and the picture's index in it
+    int Index = -1;
+    QString Text; // lines
+    QRect Rect; // the picture's rectangle, or the line's opaque box
+
+    bool operator==(const TPageItem &) const = default;
+};
 
 // The page is an RGB32 image that only ever holds colours of the halftone
 // palette: pictures are reduced to it when the program is built, and text is
@@ -44,10 +59,15 @@ public:
     // The same at a size of points, whatever the font is now.
     QRect TextBox(QPoint at, const QString &text, int points) const;
 
-    // Draws picture index of set with its top-left corner at at.
+    // Draws picture index of set with its top-left corner at at. An index
+    // the set holds no picture for draws nothing.
     void Draw(const TImageSet &set, int index, QPoint at);
 
     const QImage &Image() const { return Bits; }
+    // What the page shows, in the order it was drawn: every picture and line
+    // drawn since the page was last filled white, but those that a later
+    // opaque picture or box covers whole.
+    const std::vector<TPageItem> &Items() const { return Shown; }
     QSize Size() const { return Bits.size(); }
 
     // 16 pt is 21 px at the design resolution of 96 pixels per inch.
@@ -62,8 +82,10 @@ public:
 private:
     const TTextInk *Prerendered(const QString &text, int pixelSize) const;
     QRect BoxOf(QPoint at, const QString &text, int pixelSize) const;
+    void Record(TPageItem item, bool opaque);
 
     QImage Bits;
+    std::vector<TPageItem> Shown;
     TInkLookup PrerenderedInk;
     int PixelSize = 0;
     QColor Colour;

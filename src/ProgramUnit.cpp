@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -23,9 +24,45 @@ namespace {
 constexpr QPoint FigurePlace(150, 100);
 constexpr int TickInterval = 400;  // ms between animation ticks
 constexpr int FirstTickDelay = 1;  // ms: the first tick comes right after the click
-constexpr int FramesPerPass = 10;  // ticks 1-9 draw, the tenth ends the pass
-constexpr int Passes = 2;
+constexpr int FramesPerPass = 10;  // FrameNo counts the ticks of a pass up to this
 constexpr int BusyCursorDelay = 200; // ms after the window is shown
+
+// What each tick of the thinking animation draws, and what follows it.
+struct TTick
+{
+    int Picture; // of the figure's set, drawn at FigurePlace; NoPicture: none
+    const TTextLine *Line; // drawn under the figure, then the page is shown; null: nothing is
+    bool Reveal; // the animation ends: the reveal follows at once
+};
+constexpr int NoPicture = -1;
+
+// The whole animation, two passes of ten ticks. The figure's set holds
+// pictures 0-5 and picture 0 is never drawn. Ticks 6-9 of a pass draw no
+// picture, so picture 5 stays, and redraw the line where it already is: the
+// screen does not change. The tenth tick of a pass draws nothing at all.
+const TTick Course[] = {
+    {1, &Texts::Thinking, false},       // tick 1, right after the click
+    {2, &Texts::Thinking, false},
+    {3, &Texts::Thinking, false},
+    {4, &Texts::Thinking, false},
+    {5, &Texts::Thinking, false},
+    {NoPicture, &Texts::Thinking, false}, // ticks 6-9
+    {NoPicture, &Texts::Thinking, false},
+    {NoPicture, &Texts::Thinking, false},
+    {NoPicture, &Texts::Thinking, false},
+    {NoPicture, nullptr, false},        // tick 10 ends the first pass
+    {1, &Texts::Almost, false},         // tick 11
+    {2, &Texts::Almost, false},
+    {3, &Texts::Almost, false},
+    {4, &Texts::Almost, false},
+    {5, &Texts::Almost, false},
+    {NoPicture, &Texts::Almost, false},   // ticks 16-19
+    {NoPicture, &Texts::Almost, false},
+    {NoPicture, &Texts::Almost, false},
+    {NoPicture, &Texts::Almost, false},
+    {NoPicture, nullptr, true},         // tick 20 ends the second pass, and the animation
+};
+static_assert(std::size(Course) % FramesPerPass == 0, "the animation is made of whole passes");
 
 } // namespace
 
@@ -83,7 +120,7 @@ void TProgramForm::FormCreate()
     if (!Random)
         Random = std::make_unique<TTwisterRandom>(TTwisterRandom::ClockStart());
     Page = std::make_unique<TPage>(size(), PrerenderedLines::Find);
-    ShowStage(FirstDeal);
+    ShowStage(TStage::FirstDeal);
 }
 
 void TProgramForm::FormDestroy()
@@ -91,12 +128,12 @@ void TProgramForm::FormDestroy()
     Page.reset();
 }
 
-void TProgramForm::ShowStage(quint8 S)
+void TProgramForm::ShowStage(TStage S)
 {
     Stage = S;
     Page->FillWhite();
     switch (S) {
-    case FirstDeal:
+    case TStage::FirstDeal:
         DrawLine(Texts::Ask1);
         DrawLine(Texts::Ask2);
         for (int i = 0; i < CardSet::SlotCount; ++i)
@@ -104,14 +141,14 @@ void TProgramForm::ShowStage(quint8 S)
         ShuffleCards(Cards, TDeal::First, *Random);
         DrawCards();
         break;
-    case Thinking:
+    case TStage::Thinking:
         FrameNo = 0;
         PassNo = 0;
         AnimateTimer->setInterval(FirstTickDelay);
         AnimateTimer->start();
         setCursor(Qt::WaitCursor);
         break;
-    case Reveal:
+    case TStage::Reveal:
         AnimateTimer->stop();
         unsetCursor();
         DrawLine(Texts::Reveal1);
@@ -123,6 +160,11 @@ void TProgramForm::ShowStage(quint8 S)
         break;
     }
     DrawLine(Texts::Footer);
+    ShowPage();
+}
+
+void TProgramForm::ShowPage()
+{
     repaint();
     emit pageShown();
 }
@@ -139,29 +181,32 @@ void TProgramForm::DrawCards()
         Page->Draw(CardList, Cards[static_cast<size_t>(i)], CardSet::SlotPlace(i));
 }
 
-QPoint TProgramForm::figurePlace()
-{
-    return FigurePlace;
-}
-
 void TProgramForm::FormPaint()
 {
+    // The page goes with the window: a paint on the way out has nothing to show.
+    if (!Page)
+        return;
     QPainter painter(this);
     // Unscaled at 1:1; on a scaled screen each page pixel becomes a square
     // block, since no smooth transform is asked for.
     painter.drawImage(0, 0, Page->Image());
 }
 
+void TProgramForm::Press()
+{
+    FormClick();
+}
+
 void TProgramForm::FormClick()
 {
     switch (Stage) {
-    case FirstDeal:
-        ShowStage(Thinking);
+    case TStage::FirstDeal:
+        ShowStage(TStage::Thinking);
         break;
-    case Reveal:
-        ShowStage(FirstDeal);
+    case TStage::Reveal:
+        ShowStage(TStage::FirstDeal);
         break;
-    default:
+    case TStage::Thinking:
         // The animation runs to its end whatever the user does.
         break;
     }
@@ -169,27 +214,26 @@ void TProgramForm::FormClick()
 
 void TProgramForm::AnimateTimerTimer()
 {
+    if (Stage != TStage::Thinking)
+        return;
     // QTimer restarts on every setInterval, even to the same value, which
     // would add this handler's own run time to every interval.
     if (AnimateTimer->interval() != TickInterval)
         AnimateTimer->setInterval(TickInterval);
     ++FrameNo;
-    if (FrameNo < FramesPerPass) {
-        // The set holds pictures 0-5 only: frames 6-9 leave picture 5 in place.
-        Page->Draw(AnimateList, FrameNo, FigurePlace);
-        if (PassNo == 0)
-            DrawLine(Texts::Thinking);
-        else if (PassNo == 1)
-            DrawLine(Texts::Almost);
-        repaint();
-        emit pageShown();
-        return;
+    const TTick &tick = Course[static_cast<size_t>(PassNo * FramesPerPass + FrameNo - 1)];
+    if (FrameNo == FramesPerPass) {
+        FrameNo = 0;
+        ++PassNo;
     }
-    FrameNo = 0;
-    ++PassNo;
-    if (PassNo < Passes)
-        return;
-    ShowStage(Reveal);
+    if (tick.Picture != NoPicture)
+        Page->Draw(AnimateList, tick.Picture, FigurePlace);
+    if (tick.Line) {
+        DrawLine(*tick.Line);
+        ShowPage();
+    }
+    if (tick.Reveal)
+        ShowStage(TStage::Reveal);
 }
 
 void TProgramForm::moveEvent(QMoveEvent *)

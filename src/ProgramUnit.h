@@ -21,42 +21,39 @@ class TProgramForm : public QWidget
 
 public:
     // The stages of one trick, in the order they follow each other.
-    enum : quint8 { FirstDeal = 0, Thinking = 1, Reveal = 2 };
+    enum class TStage : quint8 { FirstDeal, Thinking, Reveal };
 
     // Without a random source the window starts its own from the clock.
     explicit TProgramForm(std::unique_ptr<TRandomSource> random = nullptr, QWidget *parent = nullptr);
     ~TProgramForm() override;
 
-    // Enters stage S, recomposes the page for it and shows it at once.
-    void ShowStage(quint8 S);
-    // Draws the six card slots onto the page, nothing else.
-    void DrawCards();
-
-    // Event handlers, named after the event they answer.
-    void FormCreate();
-    void FormDestroy();
-    void FormPaint();
-    void FormClick();
-    void AnimateTimerTimer();
+    // What the user does to move the trick on: a click, Space or Enter, or
+    // a screen reader's press action all come here.
+    void Press();
 
     // The window's components and state, to look at; only the window's own
     // handlers change them.
     const TImageSet &cardList() const { return CardList; }
     const QTimer *animateTimer() const { return AnimateTimer; }
     const TImageSet &animateList() const { return AnimateList; }
-    quint8 stage() const { return Stage; }
+    TStage stage() const { return Stage; }
     const TPage &page() const { return *Page; }
     qint32 frameNo() const { return FrameNo; }
     qint32 passNo() const { return PassNo; }
     const TCardSlots &cards() const { return Cards; }
-    // Where the thinking figure's pictures are drawn.
-    static QPoint figurePlace();
 
 signals:
     // A new page is on the screen: a stage was entered, or a tick drew.
     void pageShown();
 
 protected:
+    // The window's own events, named after the event they answer.
+    void FormCreate();
+    void FormDestroy();
+    void FormPaint();
+    void FormClick();
+    void AnimateTimerTimer();
+
     void paintEvent(QPaintEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -69,14 +66,20 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Enters stage S, recomposes the page for it and shows it at once.
+    void ShowStage(TStage S);
+    // Draws the six card slots onto the page, nothing else.
+    void DrawCards();
+    void DrawLine(const TTextLine &line);
+    // Puts the page on the screen at once and tells who listens.
+    void ShowPage();
     void CentreOnScreen();
     void PrepareBusyCursor();
-    void DrawLine(const TTextLine &line);
 
     TImageSet CardList;
     QTimer *AnimateTimer;
     TImageSet AnimateList;
-    quint8 Stage = 0;
+    TStage Stage = TStage::FirstDeal;
     std::unique_ptr<TPage> Page;
     qint32 FrameNo = 0;
     qint32 PassNo = 0;

@@ -3,6 +3,7 @@
 // that every run deals the same cards.
 #pragma once
 
+#include "Drive.h"
 #include "ProgramUnit.h"
 #include "RandomSource.h"
 
@@ -29,10 +30,26 @@ inline void HoldAnimation(TProgramForm &form)
     form.findChild<QTimer *>()->stop();
 }
 
+// A left click inside the window, as the user gives it.
+inline void Click(TProgramForm &form, QPoint at = QPoint(230, 200))
+{
+    QTest::mouseClick(&form, Qt::LeftButton, {}, at);
+}
+
+// From the first deal: a click, then ticks of the animation, with the real
+// timer held so that no other tick comes in between. The reveal comes with
+// the twentieth.
+inline void Play(TProgramForm &form, int ticks)
+{
+    Click(form);
+    HoldAnimation(form);
+    Ticks(form, ticks);
+}
+
 // Everything a click or a tick may change, to compare before and after.
 struct TFormState
 {
-    quint8 Stage;
+    TProgramForm::TStage Stage;
     TCardSlots Cards;
     qint32 FrameNo;
     qint32 PassNo;

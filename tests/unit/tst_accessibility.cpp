@@ -16,6 +16,7 @@
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
+#include <QtGui/qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <map>
@@ -79,22 +80,12 @@ std::vector<QAccessibleInterface *> Children(TProgramForm &form)
     return out;
 }
 
-void Click(TProgramForm &form)
-{
-    QTest::mousePress(&form, Qt::LeftButton, {}, Inside);
-    QTest::mouseRelease(&form, Qt::LeftButton, {}, Inside);
-}
-
 // Clicks the first deal (unless ticks is negative) and lets the animation
 // tick that many times, with the real timer held.
-void Play(TProgramForm &form, int ticks)
+void PlayFromStart(TProgramForm &form, int ticks)
 {
-    if (ticks < 0)
-        return;
-    Click(form);
-    HoldAnimation(form);
-    for (int tick = 0; tick < ticks; ++tick)
-        form.AnimateTimerTimer();
+    if (ticks >= 0)
+        Play(form, ticks);
 }
 
 // The card picture that lies in slot on the page, told by its pixels.
@@ -351,7 +342,7 @@ void TestAccessibility::tree()
 {
     QFETCH(int, ticks);
     QFETCH(QString, page);
-    Play(*Form, ticks);
+    PlayFromStart(*Form, ticks);
     QCOMPARE(TreeMismatch(*Form, page), QString());
     // A point on a card, the figure or a line finds that child.
     QAccessibleInterface *window = WindowOf(*Form);
@@ -387,14 +378,13 @@ void TestAccessibility::events()
     QFETCH(QString, after);
     QFETCH(bool, notice);
 
-    Play(*Form, ticks);
+    PlayFromStart(*Form, ticks);
     QCOMPARE(TreeMismatch(*Form, before), QString());
     const std::vector<QAccessibleInterface *> was = Children(*Form);
     Events.clear();
     if (click)
         Click(*Form);
-    for (int tick = 0; tick < stepTicks; ++tick)
-        Form->AnimateTimerTimer();
+    Ticks(*Form, stepTicks);
     QCOMPARE(TreeMismatch(*Form, after), QString());
     const std::vector<QAccessibleInterface *> now = Children(*Form);
 
@@ -468,7 +458,7 @@ void TestAccessibility::pathsKeepTheirNames()
         Click(*Form);
         HoldAnimation(*Form);
         for (int tick = 1; tick <= 20; ++tick) {
-            Form->AnimateTimerTimer();
+            Tick(*Form);
             look();
         }
         Click(*Form);
@@ -486,20 +476,23 @@ void TestAccessibility::pressAction()
     QCOMPARE(actions->actionNames().first(), press);
 
     actions->doAction(press);
-    QCOMPARE(Form->stage(), 1);
+    QCOMPARE(Form->stage(), TProgramForm::TStage::Thinking);
     HoldAnimation(*Form);
-    for (int tick = 0; tick < 3; ++tick)
-        Form->AnimateTimerTimer();
+    Ticks(*Form, 3);
     const TFormState thinking(*Form);
     actions->doAction(press);
     QVERIFY(TFormState(*Form) == thinking);
-    for (int tick = 3; tick < 20; ++tick)
-        Form->AnimateTimerTimer();
-    QCOMPARE(Form->stage(), 2);
-    const TCardSlots revealed = Form->cards();
+    Ticks(*Form, 17);
+    QCOMPARE(Form->stage(), TProgramForm::TStage::Reveal);
+    // A new first deal, shuffled afresh: the first set's six cards in the
+    // order the source gives now.
     actions->doAction(press);
-    QCOMPARE(Form->stage(), 0);
-    QVERIFY(Form->cards() != revealed);
+    QCOMPARE(Form->stage(), TProgramForm::TStage::FirstDeal);
+    TCardSlots dealt = Form->cards();
+    std::sort(dealt.begin(), dealt.end());
+    const std::vector<int> first = Req::Ints(QStringLiteral("cards.first_set"));
+    QVERIFY(std::equal(dealt.begin(), dealt.end(), first.begin(), first.end()));
+    QCOMPARE(TreeMismatch(*Form, QStringLiteral("first_deal")), QString());
 }
 
 void TestAccessibility::keys_data()
@@ -543,15 +536,17 @@ void TestAccessibility::keys()
     QFETCH(QString, how);
     QFETCH(int, stage);
 
-    Play(*Form, ticks);
+    PlayFromStart(*Form, ticks);
     const TFormState before(*Form);
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
     // Keys passed on by Qt's accessibility bridge carry no time.
     const bool timed = !how.endsWith(QLatin1String("untimed"));
+    // Through the window, as the platform hands keys over: Qt gives them to
+    // whichever widget has the focus.
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
     const auto send = [&](QEvent::Type type, quint64 at, bool marked) {
-        QKeyEvent event(type, key, modifiers, text, marked);
-        event.setTimestamp(timed ? at : 0);
-        QApplication::sendEvent(Form.get(), &event);
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            Form->windowHandle(), timed ? at : 0, type, key, modifiers, text, marked);
     };
     // Times in ms. A held key repeats every 40 ms after half a second; Qt
     // marks the repeats, or an X server sends each as a release and a

@@ -78,29 +78,30 @@ void TestAnimation::ticks()
 
     const auto form = ShownForm();
     QVERIFY(form);
-    QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(100, 100));
-    QCOMPARE(form->stage(), 1);
+    // The real timer keeps running, as it does between real ticks; the
+    // event loop never runs here, so it never fires.
+    Click(*form);
+    QCOMPARE(form->stage(), TProgramForm::TStage::Thinking);
 
     TPaintCounter counter;
     form->installEventFilter(&counter);
-    for (int i = 1; i < tick; ++i)
-        form->AnimateTimerTimer();
+    Ticks(*form, tick - 1);
     const QImage before = form->page().Image().copy();
     const int paintsBefore = counter.Paints;
-    form->AnimateTimerTimer();
+    Tick(*form);
 
     const QImage &page = form->page().Image();
     QCOMPARE(form->frameNo(), frameNo);
     QCOMPARE(form->passNo(), passNo);
     QCOMPARE(counter.Paints - paintsBefore, repainted ? 1 : 0);
     if (tick == 20) {
-        QCOMPARE(form->stage(), 2);
+        QCOMPARE(form->stage(), TProgramForm::TStage::Reveal);
         QVERIFY(!form->animateTimer()->isActive());
         QCOMPARE(int(form->cards()[5]), Req::At(QStringLiteral("cards.back")).toInt());
         QCOMPARE(PageCheck::LineShown(page, Req::Line(QStringLiteral("reveal1"))), QString());
         return;
     }
-    QCOMPARE(form->stage(), 1);
+    QCOMPARE(form->stage(), TProgramForm::TStage::Thinking);
     QVERIFY(form->animateTimer()->isActive());
     QCOMPARE(form->animateTimer()->interval(), Req::Timing("tick_ms"));
     QVERIFY2(FigureIs(*form, picture), qPrintable(QStringLiteral("picture %1 expected").arg(picture)));
@@ -119,9 +120,7 @@ void TestAnimation::secondLineCoversTheFirst()
 {
     const auto form = ShownForm();
     QVERIFY(form);
-    QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(100, 100));
-    for (int tick = 1; tick <= 11; ++tick)
-        form->AnimateTimerTimer();
+    Play(*form, 11);
     // Where either line has ink, the page shows the second line alone.
     const QImage &page = form->page().Image();
     const Req::TLine almost = Req::Line(QStringLiteral("almost"));
@@ -136,14 +135,14 @@ void TestAnimation::realTimerReachesTheReveal()
     const auto form = ShownForm();
     QVERIFY(form);
     std::vector<std::pair<int, int>> seen; // FrameNo, PassNo after each tick
-    std::vector<int> stagesSeen;
+    std::vector<TProgramForm::TStage> stagesSeen;
     // Connected after the window's own handler, so it sees each tick's result.
     connect(form->animateTimer(), &QTimer::timeout, form.get(), [&] {
         seen.emplace_back(form->frameNo(), form->passNo());
         stagesSeen.push_back(form->stage());
     });
-    QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(100, 100));
-    QTRY_COMPARE_WITH_TIMEOUT(form->stage(), 2, 20000);
+    Click(*form);
+    QTRY_COMPARE_WITH_TIMEOUT(form->stage(), TProgramForm::TStage::Reveal, 20000);
     QTest::qWait(500); // no tick may follow the reveal
 
     QCOMPARE(int(seen.size()), Req::Timing("ticks"));
@@ -151,7 +150,8 @@ void TestAnimation::realTimerReachesTheReveal()
         const int frame = tick % 10;
         const int pass = tick < 10 ? 0 : tick < 20 ? 1 : 2;
         QCOMPARE(seen[static_cast<size_t>(tick - 1)], std::make_pair(frame, pass));
-        QCOMPARE(stagesSeen[static_cast<size_t>(tick - 1)], tick < 20 ? 1 : 2);
+        QCOMPARE(stagesSeen[static_cast<size_t>(tick - 1)],
+                 tick < 20 ? TProgramForm::TStage::Thinking : TProgramForm::TStage::Reveal);
     }
 }
 
@@ -161,7 +161,7 @@ void TestAnimation::closingStopsTheAnimation()
     QVERIFY(form);
     int ticks = 0;
     connect(form->animateTimer(), &QTimer::timeout, form.get(), [&] { ++ticks; });
-    QTest::mouseClick(form.get(), Qt::LeftButton, {}, QPoint(100, 100));
+    Click(*form);
     QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, 5000);
 
     QVERIFY(form->close());
@@ -170,7 +170,7 @@ void TestAnimation::closingStopsTheAnimation()
     const int ticksAtClose = ticks;
     QTest::qWait(900);
     QCOMPARE(ticks, ticksAtClose);
-    QCOMPARE(form->stage(), 1);
+    QCOMPARE(form->stage(), TProgramForm::TStage::Thinking);
 }
 
 QTEST_MAIN(TestAnimation)

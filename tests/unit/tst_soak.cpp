@@ -43,14 +43,13 @@ qint64 ResidentKiB()
 QString PlayRound(TProgramForm &form)
 {
     QTest::mouseClick(&form, Qt::LeftButton, {}, Inside);
-    if (form.stage() != TProgramForm::Thinking)
+    if (form.stage() != TProgramForm::TStage::Thinking)
         return QStringLiteral("no animation after the click");
-    for (int tick = 0; tick < TicksPerRound; ++tick)
-        form.AnimateTimerTimer();
-    if (form.stage() != TProgramForm::Reveal)
+    Ticks(form, TicksPerRound);
+    if (form.stage() != TProgramForm::TStage::Reveal)
         return QStringLiteral("no reveal after %1 ticks").arg(TicksPerRound);
     QTest::mouseClick(&form, Qt::LeftButton, {}, Inside);
-    if (form.stage() != TProgramForm::FirstDeal)
+    if (form.stage() != TProgramForm::TStage::FirstDeal)
         return QStringLiteral("no new deal after the reveal");
     // What the event loop would do between rounds: deferred deletes, flushes.
     QCoreApplication::processEvents();

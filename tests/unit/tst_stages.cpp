@@ -121,16 +121,14 @@ void TestStages::dealPages_data()
 void TestStages::dealPages()
 {
     QFETCH(bool, reveal);
-    if (reveal) {
-        Click();
-        Form->ShowStage(TProgramForm::Reveal);
-    }
+    if (reveal)
+        Play(*Form, 20);
     const QImage &page = Form->page().Image();
     const std::vector<Req::TLine> lines{Req::Line(reveal ? QStringLiteral("reveal1") : QStringLiteral("ask1")),
                                         Req::Line(reveal ? QStringLiteral("reveal2") : QStringLiteral("ask2")),
                                         Req::Line(QStringLiteral("footer"))};
 
-    QCOMPARE(Form->stage(), reveal ? 2 : 0);
+    QCOMPARE(Form->stage(), reveal ? TProgramForm::TStage::Reveal : TProgramForm::TStage::FirstDeal);
     if (reveal) {
         std::vector<int> faces(Form->cards().begin(), Form->cards().begin() + 5);
         std::sort(faces.begin(), faces.end());
@@ -176,7 +174,7 @@ void TestStages::pointsToPixels()
 void TestStages::clickEntersThinking()
 {
     Click();
-    QCOMPARE(Form->stage(), 1);
+    QCOMPARE(Form->stage(), TProgramForm::TStage::Thinking);
     QCOMPARE(Form->frameNo(), 0);
     QCOMPARE(Form->passNo(), 0);
     QVERIFY(Form->animateTimer()->isActive());
@@ -193,8 +191,8 @@ void TestStages::clickEntersThinking()
 
 void TestStages::revealStopsTheAnimation()
 {
-    Click();
-    Form->ShowStage(TProgramForm::Reveal);
+    Play(*Form, 20);
+    QCOMPARE(Form->stage(), TProgramForm::TStage::Reveal);
     QVERIFY(!Form->animateTimer()->isActive());
     QCOMPARE(Form->cursor().shape(), Qt::ArrowCursor);
     const std::vector<int> first = Req::Ints(QStringLiteral("cards.first_set"));
@@ -206,10 +204,9 @@ void TestStages::clickInRevealDealsAgain()
 {
     std::set<TCardSlots> orders{Form->cards()};
     for (int round = 0; round < 5; ++round) {
+        Play(*Form, 20);
         Click();
-        Form->ShowStage(TProgramForm::Reveal);
-        Click();
-        QCOMPARE(Form->stage(), 0);
+        QCOMPARE(Form->stage(), TProgramForm::TStage::FirstDeal);
         QCOMPARE(Form->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(!Form->animateTimer()->isActive());
         QCOMPARE(Sorted(Form->cards()), FromInts(Req::Ints(QStringLiteral("cards.first_set"))));
@@ -224,11 +221,6 @@ void TestStages::clickInRevealDealsAgain()
 
 void TestStages::clockStartsEachWindowAfresh()
 {
-    // Two readings of the clock a moment apart are two starting numbers.
-    const std::uint64_t start = TTwisterRandom::ClockStart();
-    QTest::qSleep(2);
-    QVERIFY(TTwisterRandom::ClockStart() != start);
-
     // Windows made one after another, as separate runs of the program would
     // be, deal different orders. Twelve swaps reach 360 orders, so eight
     // windows all dealing one order would be far beyond chance.
@@ -261,15 +253,9 @@ void TestStages::ignoredInput()
     QFETCH(int, stage);
     QFETCH(Qt::MouseButton, button);
     QFETCH(QPoint, releaseAt);
+    // Part way into the animation, as a user would click, or on the reveal.
     if (stage >= 1)
-        Click();
-    if (stage == 2)
-        Form->ShowStage(TProgramForm::Reveal);
-    if (stage == 1) {
-        // Part way into the animation, as a user would click.
-        for (int tick = 0; tick < 3; ++tick)
-            Form->AnimateTimerTimer();
-    }
+        Play(*Form, stage == 1 ? 3 : 20);
     const TFormState before(*Form);
     Click(button, releaseAt);
     QVERIFY(TFormState(*Form) == before);
@@ -286,14 +272,9 @@ void TestStages::paintNeverChangesState_data()
 void TestStages::paintNeverChangesState()
 {
     QFETCH(int, stage);
-    if (stage >= 1) {
-        Click();
-        Form->AnimateTimerTimer();
-        // Only the paint may act from here on.
-        HoldAnimation(*Form);
-    }
-    if (stage == 2)
-        Form->ShowStage(TProgramForm::Reveal);
+    // Only the paint may act from here on: the animation is held.
+    if (stage >= 1)
+        Play(*Form, stage == 1 ? 1 : 20);
     const TFormState before(*Form);
     Form->repaint();
     // Covering and uncovering the window paints it again.
@@ -319,10 +300,6 @@ void TestStages::windowDefinition()
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    // The timer is loaded disabled, at the platform's default of a second.
-    TProgramForm fresh(std::make_unique<TTwisterRandom>(1));
-    QVERIFY(!fresh.animateTimer()->isActive());
-    QCOMPARE(fresh.animateTimer()->interval(), 1000);
     QCOMPARE(Form->findChildren<QWidget *>().size(), 0);
 }
 
