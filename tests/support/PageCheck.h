@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 namespace PageCheck {
@@ -108,6 +109,48 @@ inline QString StrayPixel(const QImage &page, const std::vector<QRect> &allowed)
                     .arg(x)
                     .arg(y);
         }
+    return {};
+}
+
+// One entry the page's own record of what it shows should hold: a picture
+// of set at rect, or a line whose box holds all its ink.
+struct TExpectedItem
+{
+    const TImageSet *Set = nullptr;
+    int Index = -1;
+    QRect Rect;
+    const Req::TLine *Line = nullptr;
+};
+
+// Empty when the page's record lists exactly the expected items, in any
+// order; else the first that is missing or extra.
+inline QString RecordMismatch(const TPage &page, const std::vector<TExpectedItem> &expected)
+{
+    std::vector<TPageItem> left = page.Items();
+    for (const TExpectedItem &want : expected) {
+        const auto found = std::find_if(left.begin(), left.end(), [&](const TPageItem &item) {
+            if (want.Line)
+                return item.Kind == TPageItem::TKind::Line && item.Text == want.Line->Text
+                    && item.Rect.contains(LoneLine(page.Size(), *want.Line).Ink);
+            return item.Kind == TPageItem::TKind::Picture && item.Set == want.Set && item.Index == want.Index
+                && item.Rect == want.Rect;
+        });
+        if (found == left.end())
+            return want.Line ? QStringLiteral("no line \"%1\" around its ink").arg(want.Line->Text)
+                             : QStringLiteral("no picture %1 at (%2, %3) %4x%5")
+                                   .arg(want.Index)
+                                   .arg(want.Rect.x())
+                                   .arg(want.Rect.y())
+                                   .arg(want.Rect.width())
+                                   .arg(want.Rect.height());
+        left.erase(found);
+    }
+    if (!left.empty())
+        return QStringLiteral("also %1 at (%2, %3)")
+            .arg(left.front().Kind == TPageItem::TKind::Line ? left.front().Text
+                                                              : QStringLiteral("picture %1").arg(left.front().Index))
+            .arg(left.front().Rect.x())
+            .arg(left.front().Rect.y());
     return {};
 }
 

@@ -114,6 +114,12 @@ void TestAnimation::ticks()
                                      PageCheck::InkArea(page.size(), Req::Line(line)),
                                      PageCheck::InkArea(page.size(), Req::Line(QStringLiteral("footer")))};
     QCOMPARE(PageCheck::StrayPixel(page, allowed), QString());
+    // The page's record says the same: that picture, that line, the footer.
+    const Req::TLine shownLine = Req::Line(line), footer = Req::Line(QStringLiteral("footer"));
+    QCOMPARE(PageCheck::RecordMismatch(form->page(), {{&form->animateList(), picture, allowed.front()},
+                                                      {nullptr, -1, {}, &shownLine},
+                                                      {nullptr, -1, {}, &footer}}),
+             QString());
 }
 
 void TestAnimation::secondLineCoversTheFirst()

@@ -33,6 +33,15 @@ QString FirstNonPaletteColour(const QImage &page)
     return {};
 }
 
+// The card picture that lies in slot on the page, told by its pixels.
+int PictureIn(const QImage &page, const TImageSet &cards, int slot)
+{
+    for (int picture = 0; picture < cards.Count(); ++picture)
+        if (PageCheck::PictureAt(page, cards, picture, Req::Slot(slot)).isEmpty())
+            return picture;
+    return -1;
+}
+
 TCardSlots Sorted(TCardSlots cards)
 {
     std::sort(cards.begin(), cards.end());
@@ -151,6 +160,15 @@ void TestStages::dealPages()
     }
     QCOMPARE(PageCheck::StrayPixel(page, allowed), QString());
     QCOMPARE(FirstNonPaletteColour(page), QString());
+
+    // The page's own record of what it shows tells the same: the cards that
+    // lie in the slots, and the lines.
+    std::vector<PageCheck::TExpectedItem> shown;
+    for (int slot = 0; slot < 6; ++slot)
+        shown.push_back({&Form->cardList(), PictureIn(page, Form->cardList(), slot), SlotRect(slot)});
+    for (const Req::TLine &line : lines)
+        shown.push_back({nullptr, -1, {}, &line});
+    QCOMPARE(PageCheck::RecordMismatch(Form->page(), shown), QString());
 
     // What the window shows is the page, pixel for pixel.
     QCOMPARE(Form->grab().toImage().convertToFormat(QImage::Format_RGB32), page);
