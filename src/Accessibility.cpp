@@ -100,7 +100,7 @@ private:
     const TFormAccessible &Owner;
     QAccessible::Role Role;
     QString Name;
-    QRect Box; // on the page; empty for a notice
+    QRect Box; // in page pixels; empty for a notice
 };
 
 // Calls back when the window becomes the active one.
@@ -341,7 +341,12 @@ QRect TItemAccessible::rect() const
 {
     if (Box.isEmpty())
         return {};
-    return {Owner.Form()->mapToGlobal(Box.topLeft()), Box.size()};
+    // The page's pixels are the screen's device pixels; assistive
+    // technology, like the rest of Qt, counts in logical ones.
+    const TProgramForm &form = *Owner.Form();
+    const qreal ratio = form.devicePixelRatioF();
+    const QRectF logical(QPointF(Box.topLeft()) / ratio, QSizeF(Box.size()) / ratio);
+    return logical.toAlignedRect().translated(form.mapToGlobal(QPoint(0, 0)));
 }
 
 QAccessible::State TItemAccessible::state() const

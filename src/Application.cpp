@@ -5,6 +5,7 @@
 #include "PngImage.h"
 #include "ProgramUnit.h"
 #include "QuitSignals.h"
+#include "ScreenFit.h"
 #include "StartFailure.h"
 
 #include <QApplication>
@@ -79,16 +80,25 @@ void AskForRepeatsAsPresses()
 
 } // namespace
 
-void SetScalingPolicy()
+void DropUnusableScaleSettings()
 {
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    for (const auto &[variable, perScreen] :
+         {std::pair("QT_SCALE_FACTOR", false), std::pair("QT_SCREEN_SCALE_FACTORS", true)}) {
+        if (!qEnvironmentVariableIsSet(variable))
+            continue;
+        const QString value = qEnvironmentVariable(variable);
+        if (ScreenFit::UsableScaleSetting(value, perScreen))
+            continue;
+        std::fprintf(stderr, "orvenna: %s=%s is not a positive scale; ignored\n", variable,
+                     value.toLocal8Bit().constData());
+        qunsetenv(variable);
+    }
 }
 
 int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
                const std::function<void(TProgramForm &)> &beforeShow)
 {
-    SetScalingPolicy();
-
+    DropUnusableScaleSettings();
     const QtMessageHandler usual = qInstallMessageHandler(HoldMessage);
     QApplication application(argc, argv);
     qInstallMessageHandler(usual);

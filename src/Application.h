@@ -11,9 +11,11 @@
 
 class TProgramForm;
 
-// Keeps pixels square on a scaled screen: a desktop scale of 1.5 (144 dpi)
-// becomes 2, not a blur. Must come before the application object.
-void SetScalingPolicy();
+// Qt takes a scale the user set as it stands, and a factor of 0, a negative
+// one or infinity makes windows of no size. Such a setting is dropped, with
+// a word why; the window then takes the screen's own density. Must come
+// before the application object.
+void DropUnusableScaleSettings();
 
 // Returns the exit status. Without a random source the window starts its own
 // from the clock; the README's screenshots are dealt from a fixed number.

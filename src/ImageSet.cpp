@@ -18,13 +18,16 @@ void TImageSet::LoadFolder(const QString &folder)
     const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     if (names.isEmpty())
         throw std::runtime_error("no pictures in " + folder.toStdString());
+    // Made aside, so that a failure leaves the set as it was.
+    TImageSet loaded(Transparency);
     for (const QString &name : names) {
         const QString path = folder + u'/' + name;
         const QImage picture = PngImage::FromResource(path);
         if (picture.isNull())
             throw std::runtime_error("unreadable picture " + path.toStdString());
-        Add(picture);
+        loaded.Add(picture);
     }
+    *this = std::move(loaded);
 }
 
 void TImageSet::Add(const QImage &picture)

@@ -23,8 +23,9 @@ public:
     explicit TImageSet(TTransparency transparency);
 
     // Loads every picture of a set from its resource folder, in the order of
-    // their names (see art/CMakeLists.txt for the naming rule). A missing or
-    // misfitting picture is a broken build, so it throws.
+    // their names (see art/CMakeLists.txt for the naming rule), in place of
+    // those it held. A missing or misfitting picture is a broken build, so it
+    // throws, and the set stays as it was.
     void LoadFolder(const QString &folder);
 
     // Adds one picture; it must have the size of the set's first picture and

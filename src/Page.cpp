@@ -11,11 +11,12 @@
 #include <algorithm>
 #include <stdexcept>
 
-TPage::TPage(QSize size, TInkLookup prerendered)
-    : Bits(size, QImage::Format_RGB32)
+TPage::TPage(QSize designSize, int zoom, TInkLookup prerendered)
+    : Design(designSize)
+    , PageZoom(zoom)
+    , Bits(designSize * zoom, QImage::Format_RGB32)
     , PrerenderedInk(prerendered)
 {
-    SetFont(8, Qt::black);
     FillWhite();
 }
 
@@ -23,6 +24,12 @@ void TPage::FillWhite()
 {
     Bits.fill(Qt::white);
     Shown.clear();
+}
+
+void TPage::SetFont(int points, QColor colour)
+{
+    Points = points;
+    Colour = colour;
 }
 
 void TPage::Record(TPageItem item, bool opaque)
@@ -33,43 +40,16 @@ void TPage::Record(TPageItem item, bool opaque)
     Shown.push_back(std::move(item));
 }
 
-void TPage::SetFont(int points, QColor colour)
-{
-    PixelSize = PixelsFromPoints(points);
-    Colour = colour;
-}
-
-const TTextInk *TPage::Prerendered(const QString &text, int pixelSize) const
-{
-    return PrerenderedInk ? PrerenderedInk(text, pixelSize) : nullptr;
-}
-
-QRect TPage::BoxOf(QPoint at, const QString &text, int pixelSize) const
-{
-    if (const TTextInk *ink = Prerendered(text, pixelSize))
-        return ink->Box.translated(at);
-    return RenderInk(text, pixelSize).Ink.Box.translated(at);
-}
-
-QRect TPage::TextBox(QPoint at, const QString &text) const
-{
-    return BoxOf(at, text, PixelSize);
-}
-
-QRect TPage::TextBox(QPoint at, const QString &text, int points) const
-{
-    return BoxOf(at, text, PixelsFromPoints(points));
-}
-
 QRect TPage::TextOut(QPoint at, const QString &text)
 {
+    const int pixelSize = PixelsFromPoints(Points) * PageZoom;
     TOwnedTextInk live;
-    const TTextInk *ink = Prerendered(text, PixelSize);
+    const TTextInk *ink = PrerenderedInk ? PrerenderedInk(text, pixelSize) : nullptr;
     if (!ink) {
-        live = RenderInk(text, PixelSize);
+        live = RenderInk(text, pixelSize);
         ink = &live.Ink;
     }
-    const QRect box = ink->Box.translated(at);
+    const QRect box = ink->Box.translated(at * PageZoom);
     const QRect shown = box.intersected(Bits.rect());
     const QRgb colour = Colour.rgb();
     const QRgb white = qRgb(255, 255, 255);
@@ -79,7 +59,7 @@ QRect TPage::TextOut(QPoint at, const QString &text)
             row[x] = ink->Ink(x - box.left(), y - box.top()) ? colour : white;
     }
     if (!box.isEmpty())
-        Record({TPageItem::TKind::Line, nullptr, -1, text, box}, true);
+        Record({TPageItem::TKind::Line, at, nullptr, -1, text, Points, Colour, box}, true);
     return box;
 }
 
@@ -87,8 +67,30 @@ void TPage::Draw(const TImageSet &set, int index, QPoint at)
 {
     if (index < 0 || index >= set.Count())
         return;
-    set.Draw(Bits, index, at);
-    Record({TPageItem::TKind::Picture, &set, index, {}, QRect(at, set.Size())}, !set.Masked());
+    const QPoint place = at * PageZoom;
+    set.Draw(Bits, index, place);
+    Record({TPageItem::TKind::Picture, at, &set, index, {}, 0, {}, QRect(place, set.Size())}, !set.Masked());
+}
+
+void TPage::SetZoom(int zoom)
+{
+    if (zoom == PageZoom)
+        return;
+    const std::vector<TPageItem> shown = Shown;
+    const int points = Points;
+    const QColor colour = Colour;
+    PageZoom = zoom;
+    Bits = QImage(Design * zoom, QImage::Format_RGB32);
+    FillWhite();
+    for (const TPageItem &item : shown) {
+        if (item.Kind == TPageItem::TKind::Picture) {
+            Draw(*item.Set, item.Index, item.At);
+        } else {
+            SetFont(item.Points, item.Colour);
+            TextOut(item.At, item.Text);
+        }
+    }
+    SetFont(points, colour);
 }
 
 int TPage::PixelsFromPoints(int points)

@@ -15,14 +15,19 @@
 class TImageSet;
 
 // One thing the page shows, as composing it left it: a picture of an image
-// set, or a line of text on its box. Where it lies is in page pixels.
+// set, or a line of text on its box. Rect is where it lies in page pixels;
+// the rest is what drew it, at the page's design size, so that the page can
+// be drawn again at another zoom.
 struct TPageItem
 {
     enum class TKind { Picture, Line };
     TKind Kind;
+    QPoint At; // the top-left point it was drawn at
     const TImageSet *Set = nullptr; // pictures: the set, and the picture's index in it
     int Index = -1;
-    QString Text; // lines
+    QString Text; // lines: the words, their size in points and colour
+    int Points = 0;
+    QColor Colour;
     QRect Rect; // the picture's rectangle, or the line's opaque box
 
     bool operator==(const TPageItem &) const = default;
@@ -32,6 +37,12 @@ struct TPageItem
 // palette: pictures are reduced to it when the program is built, and text is
 // drawn unsmoothed in palette colours. Drawing into a true Indexed8 image is
 // not something QPainter can do, and the screen wants 32 bits anyway.
+//
+// It is laid out at its design size, at 96 pixels per inch, and drawn at a
+// whole zoom: every place and size given to it is multiplied by the zoom,
+// pictures come from image sets made at that zoom, and text is rendered from
+// the face at the zoom's multiple of its pixel size. So each pixel of a page
+// at zoom 2 is one pixel of a screen of twice the density, not a doubled one.
 class TPage
 {
 public:
@@ -39,7 +50,7 @@ public:
     // renders it: starting the font machinery at run time costs more than
     // the rest of the start-up, so the program's own lines are rendered when
     // it is built.
-    explicit TPage(QSize size, TInkLookup prerendered = nullptr);
+    TPage(QSize designSize, int zoom, TInkLookup prerendered = nullptr);
 
     // Fills the whole page with white; nothing drawn before survives.
     void FillWhite();
@@ -47,28 +58,30 @@ public:
     // The face's size in points (at 96 pixels per inch) and colour, kept for
     // every text until changed again, like a canvas font.
     void SetFont(int points, QColor colour);
-    int FontPixelSize() const { return PixelSize; }
-    QColor FontColour() const { return Colour; }
 
     // Draws text with its top-left point at at, on an opaque white box (see
-    // TTextInk) that covers whatever lay beneath. Returns that box.
+    // TTextInk) that covers whatever lay beneath. Returns that box, in page
+    // pixels.
     QRect TextOut(QPoint at, const QString &text);
 
-    // The box TextOut would cover, without drawing.
-    QRect TextBox(QPoint at, const QString &text) const;
-    // The same at a size of points, whatever the font is now.
-    QRect TextBox(QPoint at, const QString &text, int points) const;
-
-    // Draws picture index of set with its top-left corner at at. An index
-    // the set holds no picture for draws nothing.
+    // Draws picture index of set with its top-left corner at at. The set's
+    // pictures must be made at the page's zoom. An index the set holds no
+    // picture for draws nothing.
     void Draw(const TImageSet &set, int index, QPoint at);
+
+    // Draws everything the page shows again at another zoom, once the image
+    // sets it shows are made at that zoom.
+    void SetZoom(int zoom);
 
     const QImage &Image() const { return Bits; }
     // What the page shows, in the order it was drawn: every picture and line
     // drawn since the page was last filled white, but those that a later
     // opaque picture or box covers whole.
     const std::vector<TPageItem> &Items() const { return Shown; }
+    // In page pixels: the design size times the zoom.
     QSize Size() const { return Bits.size(); }
+    QSize DesignSize() const { return Design; }
+    int Zoom() const { return PageZoom; }
 
     // 16 pt is 21 px at the design resolution of 96 pixels per inch.
     static int PixelsFromPoints(int points);
@@ -80,13 +93,13 @@ public:
     static QString FaceFamily();
 
 private:
-    const TTextInk *Prerendered(const QString &text, int pixelSize) const;
-    QRect BoxOf(QPoint at, const QString &text, int pixelSize) const;
     void Record(TPageItem item, bool opaque);
 
+    QSize Design;
+    int PageZoom;
     QImage Bits;
-    std::vector<TPageItem> Shown;
     TInkLookup PrerenderedInk;
-    int PixelSize = 0;
-    QColor Colour;
+    std::vector<TPageItem> Shown;
+    int Points = 8;
+    QColor Colour = Qt::black;
 };

@@ -3,6 +3,7 @@
 
 #include "PrerenderedLines.h"
 #include "RandomSource.h"
+#include "ScreenFit.h"
 #include "ScreenKeeper.h"
 #include "Texts.h"
 #include "ui_ProgramForm.h"
@@ -26,6 +27,14 @@ constexpr int TickInterval = 400;  // ms between animation ticks
 constexpr int FirstTickDelay = 1;  // ms: the first tick comes right after the click
 constexpr int FramesPerPass = 10;  // FrameNo counts the ticks of a pass up to this
 constexpr int BusyCursorDelay = 200; // ms after the window is shown
+
+// The zooms the art is made at (see art/CMakeLists.txt): a screen of a
+// higher density still gets the page at 3.
+constexpr int MaxZoom = 3;
+// The frame is only known once the window manager has framed the window,
+// after the zoom is chosen. Room for a title bar up to 64 device pixels high
+// and borders up to 8 covers the usual themes at a desktop scale of 2.
+constexpr QMargins FrameAllowance(8, 64, 8, 8);
 
 // What each tick of the thinking animation draws, and what follows it.
 struct TTick
@@ -73,12 +82,12 @@ TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, QWidget *paren
     , AnimateList(TImageSet::TTransparency::Opaque)
     , Random(std::move(random))
 {
-    // The definition gives the caption and the client size.
+    // The definition gives the caption and the page's size.
     Ui::TProgramForm().setupUi(this);
+    DesignSize = size();
     // A title and a close button only; the fixed size tells the window
     // manager that the window cannot be resized.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
     // The page covers every pixel, so Qt need not clear the window first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Space and Enter play the trick too: the window takes the keys.
@@ -90,15 +99,10 @@ TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, QWidget *paren
     AnimateTimer->setInterval(1000);
     connect(AnimateTimer, &QTimer::timeout, this, &TProgramForm::AnimateTimerTimer);
 
-    CardList.LoadFolder(QStringLiteral(":/art/cards"));
-    if (CardList.Count() != CardSet::PictureCount)
-        throw std::runtime_error("the card pictures do not match the card sets");
-    AnimateList.LoadFolder(QStringLiteral(":/art/figure"));
-
-    FitScaleToScreen(screen(), size());
-    CentreOnScreen();
-    new TScreenKeeper(this); // owned by the window
+    FitToScreen();
     FormCreate();
+    CentreOnScreen();
+    new TScreenKeeper(this, [this] { return FitToScreen(); }); // owned by the window
 }
 
 TProgramForm::~TProgramForm()
@@ -115,11 +119,50 @@ void TProgramForm::CentreOnScreen()
     CentreFrameOnScreen(*this);
 }
 
+qreal TProgramForm::DevicePixelRatio() const
+{
+    // The window's own once it is on a screen, the screen's before.
+    if (const QWindow *shown = windowHandle())
+        return shown->devicePixelRatio();
+    return screen() ? screen()->devicePixelRatio() : 1.0;
+}
+
+void TProgramForm::LoadArt(int zoom)
+{
+    // Only the pictures at the zoom in use are ever decoded.
+    const QString folder = QStringLiteral("/%1x").arg(zoom);
+    CardList.LoadFolder(QStringLiteral(":/art/cards") + folder);
+    if (CardList.Count() != CardSet::PictureCount)
+        throw std::runtime_error("the card pictures do not match the card sets");
+    AnimateList.LoadFolder(QStringLiteral(":/art/figure") + folder);
+    ArtZoom = zoom;
+}
+
+bool TProgramForm::FitToScreen()
+{
+    const qreal ratio = DevicePixelRatio();
+    const QSize area = screen() ? (QSizeF(screen()->availableGeometry().size()) * ratio).toSize() : QSize();
+    const int zoom = ScreenFit::Zoom(ratio, MaxZoom, DesignSize, FrameAllowance, area);
+    const bool rezoomed = zoom != ArtZoom;
+    if (rezoomed) {
+        LoadArt(zoom);
+        // The same page, drawn again at the new zoom; nothing is dealt anew.
+        if (Page)
+            Page->SetZoom(zoom);
+    }
+    const QSize was = size();
+    setFixedSize(ScreenFit::LogicalSize(DesignSize * zoom, ratio));
+    const bool resized = size() != was;
+    if (Page && (rezoomed || resized))
+        ShowPage();
+    return resized;
+}
+
 void TProgramForm::FormCreate()
 {
     if (!Random)
         Random = std::make_unique<TTwisterRandom>(TTwisterRandom::ClockStart());
-    Page = std::make_unique<TPage>(size(), PrerenderedLines::Find);
+    Page = std::make_unique<TPage>(DesignSize, ArtZoom, PrerenderedLines::Find);
     ShowStage(TStage::FirstDeal);
 }
 
@@ -172,7 +215,7 @@ void TProgramForm::ShowPage()
 void TProgramForm::DrawLine(const TTextLine &line)
 {
     Page->SetFont(line.Points, line.Colour);
-    Page->TextOut(line.PlaceOn(Page->Size()), line.Text);
+    Page->TextOut(line.PlaceOn(Page->DesignSize()), line.Text);
 }
 
 void TProgramForm::DrawCards()
@@ -187,9 +230,14 @@ void TProgramForm::FormPaint()
     if (!Page)
         return;
     QPainter painter(this);
-    // Unscaled at 1:1; on a scaled screen each page pixel becomes a square
-    // block, since no smooth transform is asked for.
-    painter.drawImage(0, 0, Page->Image());
+    // The page is drawn at the window's zoom, so one page pixel is one device
+    // pixel. Where the ratio makes the window a device pixel larger than the
+    // page (461 pixels wide at 1.5), that edge is white like the page.
+    const QImage &page = Page->Image();
+    const qreal ratio = devicePixelRatioF();
+    if (QSizeF(size()) * ratio != QSizeF(page.size()))
+        painter.fillRect(rect(), Qt::white);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(page.size()) / ratio), page);
 }
 
 void TProgramForm::Press()

@@ -41,6 +41,9 @@ public:
     qint32 frameNo() const { return FrameNo; }
     qint32 passNo() const { return PassNo; }
     const TCardSlots &cards() const { return Cards; }
+    // The whole zoom the page is drawn at, 1:1 onto the screen's device
+    // pixels: 2 on a screen of twice the density.
+    int zoom() const { return Page ? Page->Zoom() : 0; }
 
 signals:
     // A new page is on the screen: a stage was entered, or a tick drew.
@@ -75,6 +78,11 @@ private:
     void ShowPage();
     void CentreOnScreen();
     void PrepareBusyCursor();
+    // Chooses the zoom for the window's screen, draws the pictures and the
+    // page at it, and sizes the window to it. Returns whether the size changed.
+    bool FitToScreen();
+    qreal DevicePixelRatio() const;
+    void LoadArt(int zoom);
 
     TImageSet CardList;
     QTimer *AnimateTimer;
@@ -85,6 +93,10 @@ private:
     qint32 PassNo = 0;
     TCardSlots Cards{};
 
+    // The page's size at a zoom of 1, from the window's definition.
+    QSize DesignSize;
+    // The zoom the image sets are made at.
+    int ArtZoom = 0;
     std::unique_ptr<TRandomSource> Random;
     // The playing key now down, and the last key released and when: a
     // held key's repeats come while it is down, or right after a release.

@@ -1,21 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where the window goes on a screen, and at what scale: plain decisions on
-// rectangles, with nothing of a real screen or window in them. All sizes are
-// in one unit, whichever the caller gives (device pixels for the scale,
-// the window system's pixels for the place).
+// Where the window goes on a screen, and at what zoom: plain decisions on
+// numbers and rectangles, with nothing of a real screen or window in them.
+// Sizes are in one unit, whichever the caller gives (device pixels for the
+// zoom, Qt's logical pixels for the place).
 #pragma once
 
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QtGlobal>
+
+class QString;
 
 namespace ScreenFit {
 
-// The largest whole scale factor, from 1 up to desktopFactor, at which a
-// client area of clientSize, scaled, and the frame around it fit in area.
-// When not even 1 fits, 1: the window is never made smaller than its page.
-int ScaleFactor(int desktopFactor, QSize clientSize, QMargins frame, QSize area);
+// The whole zoom nearest to a screen's device pixel ratio, 1.5 going up,
+// from 1 to maxZoom. A ratio that is no number, or not above 0, counts as 1.
+int WholeZoom(qreal ratio, int maxZoom);
+
+// The zoom at which a page of pageSize (at zoom 1) is drawn on a screen of
+// ratio whose available area is area (device pixels): the ratio's whole
+// zoom, lowered while the page at that zoom and frame around it do not fit.
+// Never below 1.
+int Zoom(qreal ratio, int maxZoom, QSize pageSize, QMargins frame, QSize area);
+
+// Whether a user's QT_SCALE_FACTOR (perScreen false) or
+// QT_SCREEN_SCALE_FACTORS (perScreen true, "name=factor;..." or "factor;...")
+// leaves Qt a usable ratio: every number in it, read as Qt reads it, finite
+// and above 0. Qt takes 0, a negative number or infinity as it stands and
+// then makes windows of no size; what it cannot read as a number it skips.
+bool UsableScaleSetting(const QString &value, bool perScreen);
+
+// The smallest logical size that covers device pixels at ratio, as Qt makes
+// a window's device size: its logical size times the ratio, rounded. Where
+// no logical size gives exactly device (461 at 1.5), one pixel more.
+QSize LogicalSize(QSize device, qreal ratio);
 
 // Where the frame's top-left corner goes on area: centred where the frame
 // fits; where it is taller or wider than the area, at the area's top or left

@@ -4,6 +4,8 @@
 //   artprep masked IN OUT   card faces: 1-bit mask from alpha, colours on the page palette
 //   artprep opaque IN OUT   animation frames: opaque, colours on the page palette
 //   artprep icon16 IN OUT   the icon: 1-bit mask, its own 16 most frequent colours
+//   artprep compare A B     whether two finished pictures show the same:
+//                           exit status 1 where they do not
 //
 // Reducing here, once, means the program never maps a colour at run time.
 #include "Palette.h"
@@ -88,14 +90,41 @@ QRgb NearestOf(const std::vector<QRgb> &colours, QRgb c)
     return best;
 }
 
+// Another rasteriser, or another version of one, may shade an edge pixel
+// into a neighbouring palette colour; a changed drawing changes far more.
+constexpr double AllowedDifference = 0.002;
+
+int Compare(const QString &a, const QString &b)
+{
+    const QImage one = QImage(a).convertToFormat(QImage::Format_ARGB32);
+    const QImage other = QImage(b).convertToFormat(QImage::Format_ARGB32);
+    if (one.isNull() || other.isNull()) {
+        std::printf("cannot read both pictures\n");
+        return 1;
+    }
+    if (one.size() != other.size()) {
+        std::printf("%dx%d against %dx%d\n", one.width(), one.height(), other.width(), other.height());
+        return 1;
+    }
+    long differ = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            differ += one.pixel(x, y) != other.pixel(x, y);
+    const long all = long(one.width()) * one.height();
+    std::printf("%ld of %ld pixels differ\n", differ, all);
+    return differ > AllowedDifference * all ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: artprep masked|opaque|icon16 IN OUT\n");
+        std::fprintf(stderr, "usage: artprep masked|opaque|icon16 IN OUT | artprep compare A B\n");
         return 2;
     }
+    if (std::strcmp(argv[1], "compare") == 0)
+        return Compare(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const QImage in = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_ARGB32);
     if (in.isNull()) {
         std::fprintf(stderr, "artprep: cannot read %s\n", argv[2]);

@@ -2,14 +2,15 @@
 """The window whole on the screen, in a private X session (Xvfb with
 openbox), one check per test:
 
-  screen_checks.py fit    PROGRAM CASE
+  screen_checks.py fit    PROGRAM PICTURES_JSON CASE
   screen_checks.py shrink PROGRAM
   screen_checks.py panel  PROGRAM
   screen_checks.py moved  PROGRAM
 
 CASE names a screen of the requirements' screen table: its size, the
-desktop's resolution, a panel along its top, and the scale the window must
-take there. The frame's rectangle comes from where the window lies and the
+desktop's resolution, a panel along its top, and the zoom the window must
+draw its page at there. PICTURES_JSON is the build's list of the finished
+pictures, by zoom. The frame's rectangle comes from where the window lies and the
 extents the window manager publishes (_NET_FRAME_EXTENTS); the area it must
 lie on is the screen without its panels (_NET_WORKAREA).
 """
@@ -17,20 +18,23 @@ lie on is the screen without its panels (_NET_WORKAREA).
 import sys
 
 from checks import run
-from requirements import CLIENT_SIZE, SCREENS
+from e2e import Art
+from requirements import CLIENT_SIZE, FIRST_SET, SCREENS
 from x11_checks import painted, quit_cleanly, started
 from xsession import XSession, poll_until
 
-# Centring splits an odd gap with a pixel to spare on one side; the scale
-# rounds the logical place once more.
-CENTRE_SLACK = 2
+# Centring splits an odd gap with a pixel to spare on one side, and Qt places
+# a window in whole logical pixels, ratio device pixels each: the frame may
+# lie up to half a logical pixel off the middle on either side.
+def centre_slack(ratio):
+    return 1 + ratio
 # How long the window manager and the program get to settle a change.
 SETTLE = 10
 # How long a window that must stay is watched for a move.
 STAY = 1.0
 
 
-def placement(area, frame):
+def placement(area, frame, ratio=1):
     """What is wrong with frame (x, y, width, height) on area (x, y, width,
     height), or None. Where the frame fits, it lies whole on the area,
     centred; where it is taller or wider, it starts at the area's top or left
@@ -47,7 +51,7 @@ def placement(area, frame):
         before, after = start - area_start, area_start + area_length - (start + length)
         if before < 0 or after < 0:
             wrong.append(f'{axis} {start}..{start + length} leaves the area {area_start}..{area_start + area_length}')
-        elif abs(before - after) > CENTRE_SLACK:
+        elif abs(before - after) > centre_slack(ratio):
             wrong.append(f'{axis} {start}: {before} pixels before the frame, {after} after; not centred')
     return '; '.join(wrong) or None
 
@@ -57,18 +61,19 @@ def lies_whole(area, frame):
             and area[1] <= frame[1] and frame[1] + frame[3] <= area[1] + area[3])
 
 
-def settled(session, window):
+def settled(session, window, ratio=1):
     """The frame once it is placed as it must be on the work area, or after
     SETTLE seconds the frame as it is then, with what is wrong with it."""
-    placed = poll_until(lambda: placement(session.work_area(), session.frame_rect(window)) is None, SETTLE)
+    placed = poll_until(lambda: placement(session.work_area(), session.frame_rect(window), ratio) is None, SETTLE)
     frame = session.frame_rect(window)
-    return frame, None if placed else placement(session.work_area(), frame)
+    return frame, None if placed else placement(session.work_area(), frame, ratio)
 
 
-def fit(program, name):
-    """On the case's screen, the window takes the case's scale, and its frame
-    lies whole and centred on the area the panels leave, or where it cannot,
-    has its title bar at the area's top."""
+def fit(program, pictures, name):
+    """On the case's screen, the window draws its page at the case's zoom, as
+    large as the page, with the first deal's cards made at that zoom in their
+    slots; and its frame lies whole and centred on the area the panels
+    leave, or where it cannot, has its title bar at the area's top."""
     case = SCREENS[name]
     with XSession(size=case.size, dpi=case.dpi) as session:
         if case.top_panel:
@@ -77,10 +82,18 @@ def fit(program, name):
         problems = []
         # Read from the server: a window that leaves the screen cannot be grabbed whole.
         g = window.get_geometry()
-        want = (CLIENT_SIZE[0] * case.factor, CLIENT_SIZE[1] * case.factor)
-        if (g.width, g.height) != want:
-            problems.append(f'window is {g.width}x{g.height}, want {want[0]}x{want[1]} (a scale of {case.factor})')
-        frame, wrong = settled(session, window)
+        want = (CLIENT_SIZE[0] * case.zoom, CLIENT_SIZE[1] * case.zoom)
+        # Qt sizes a window in whole logical pixels: at a ratio of 1.5 the
+        # page's 461 device pixels take 307.33 of them, so one more column.
+        if not (want[0] <= g.width <= want[0] + 1 and want[1] <= g.height <= want[1] + 1):
+            problems.append(f'window is {g.width}x{g.height}, want {want[0]}x{want[1]} (a zoom of {case.zoom})')
+        elif lies_whole((0, 0) + case.size, session.frame_rect(window)):
+            page = painted(session, window).crop((0, 0) + want)
+            art = Art(pictures, case.zoom)
+            dealt = [art.card_at(page, s, case.zoom) for s in range(6)]
+            if None in dealt or sorted(dealt) != FIRST_SET:
+                problems.append(f'the slots hold {dealt}, not the first deal drawn at a zoom of {case.zoom}')
+        frame, wrong = settled(session, window, case.ratio)
         if wrong:
             problems.append(f'frame {frame} on the work area {session.work_area()}: {wrong}')
         problems += quit_cleanly(session, proc)
@@ -150,7 +163,7 @@ def moved(program):
 
 
 def main():
-    return run({'fit': (fit, 2), 'shrink': (shrink, 1), 'panel': (panel, 1),
+    return run({'fit': (fit, 3), 'shrink': (shrink, 1), 'panel': (panel, 1),
                 'moved': (moved, 1)}, __doc__)
 
 

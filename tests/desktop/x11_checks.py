@@ -4,7 +4,6 @@ per test:
 
   x11_checks.py first-deal     PROGRAM PICTURES_JSON
   x11_checks.py wm-class       PROGRAM DESKTOP_FILE
-  x11_checks.py fractional-dpi PROGRAM
 
 PICTURES_JSON is the build's list of the finished pictures the program was
 built with.
@@ -13,8 +12,6 @@ built with.
 import configparser
 import os
 import sys
-
-from PIL import Image
 
 from checks import run
 from e2e import Art, stage_of
@@ -100,31 +97,8 @@ def wm_class(program, desktop_file):
         return problems
 
 
-def fractional_dpi(program):
-    """On a desktop set to 144 dpi (a scale of 1.5), the program rounds the
-    scale to 2: the window is twice its size and every page pixel is a
-    2 x 2 block, not a blur or a mix of 1- and 2-pixel rows."""
-    # Large enough for the window at twice its size, frame and all.
-    with XSession(size=(1920, 1200), dpi=144) as session:
-        proc, window = started(session, program)
-        image = painted(session, window)
-        problems = []
-        want = (CLIENT_SIZE[0] * 2, CLIENT_SIZE[1] * 2)
-        if image.size != want:
-            problems.append(f"window is {image.size[0]}x{image.size[1]}, want {want[0]}x{want[1]}")
-        else:
-            blocks = image.resize(CLIENT_SIZE, Image.NEAREST).resize(want, Image.NEAREST)
-            if blocks.tobytes() != image.tobytes():
-                problems.append("page pixels are not whole 2 x 2 blocks")
-        if count_colour(image, GREEN) < 2000:
-            problems.append("no green question on the page")
-        problems += quit_cleanly(session, proc)
-        return problems
-
-
 def main():
-    return run({"first-deal": (first_deal, 2), "wm-class": (wm_class, 2),
-                "fractional-dpi": (fractional_dpi, 1)}, __doc__)
+    return run({"first-deal": (first_deal, 2), "wm-class": (wm_class, 2)}, __doc__)
 
 
 if __name__ == "__main__":

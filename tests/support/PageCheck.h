@@ -18,23 +18,24 @@ namespace PageCheck {
 
 // A line as the requirements give it, drawn alone on a white page of size:
 // the text rendered from the built-in face at the line's own pixel size, its
-// ink in the line's own colour at the line's own place.
+// ink in the line's own colour at the line's own place; at a zoom, rendered
+// at zoom times that size and placed at zoom times that place.
 struct TLoneLine
 {
     QImage Page;
     QRect Ink; // the bounding box of the ink on that page
 };
 
-inline TLoneLine LoneLine(QSize size, const Req::TLine &line)
+inline TLoneLine LoneLine(QSize size, const Req::TLine &line, int zoom = 1)
 {
     TLoneLine out{QImage(size, QImage::Format_RGB32), {}};
     out.Page.fill(Qt::white);
-    const TOwnedTextInk rendered = TPage::RenderInk(line.Text, line.Pixels);
+    const TOwnedTextInk rendered = TPage::RenderInk(line.Text, line.Pixels * zoom);
     const TTextInk &ink = rendered.Ink;
     for (int y = 0; y < ink.Box.height(); ++y)
         for (int x = 0; x < ink.Box.width(); ++x)
             if (ink.Ink(x, y)) {
-                const QPoint p = line.At + ink.Box.topLeft() + QPoint(x, y);
+                const QPoint p = line.At * zoom + ink.Box.topLeft() + QPoint(x, y);
                 if (out.Page.rect().contains(p)) {
                     out.Page.setPixel(p, line.Colour.rgb());
                     out.Ink |= QRect(p, QSize(1, 1));
@@ -46,9 +47,9 @@ inline TLoneLine LoneLine(QSize size, const Req::TLine &line)
 // Empty when the page shows line whole and in place: every pixel of its ink
 // in its colour, and nothing else but white around the ink. Else the first
 // pixel that differs.
-inline QString LineShown(const QImage &page, const Req::TLine &line)
+inline QString LineShown(const QImage &page, const Req::TLine &line, int zoom = 1)
 {
-    const TLoneLine lone = LoneLine(page.size(), line);
+    const TLoneLine lone = LoneLine(page.size(), line, zoom);
     if (lone.Ink.isEmpty())
         return QStringLiteral("the line has no ink");
     for (int y = lone.Ink.top(); y <= lone.Ink.bottom(); ++y)
@@ -131,7 +132,7 @@ inline QString RecordMismatch(const TPage &page, const std::vector<TExpectedItem
         const auto found = std::find_if(left.begin(), left.end(), [&](const TPageItem &item) {
             if (want.Line)
                 return item.Kind == TPageItem::TKind::Line && item.Text == want.Line->Text
-                    && item.Rect.contains(LoneLine(page.Size(), *want.Line).Ink);
+                    && item.Rect.contains(LoneLine(page.Size(), *want.Line, page.Zoom()).Ink);
             return item.Kind == TPageItem::TKind::Picture && item.Set == want.Set && item.Index == want.Index
                 && item.Rect == want.Rect;
         });
@@ -155,9 +156,9 @@ inline QString RecordMismatch(const TPage &page, const std::vector<TExpectedItem
 }
 
 // Where a line's ink lies when it is drawn alone, as the requirements place it.
-inline QRect InkArea(QSize page, const Req::TLine &line)
+inline QRect InkArea(QSize page, const Req::TLine &line, int zoom = 1)
 {
-    return LoneLine(page, line).Ink;
+    return LoneLine(page, line, zoom).Ink;
 }
 
 } // namespace PageCheck

@@ -124,6 +124,7 @@ inline QSize CardSize() { return Size(At(QStringLiteral("cards.size"))); }
 inline QPoint Slot(int slot) { return Point(At(QStringLiteral("cards.slots")).toArray().at(slot)); }
 inline QPoint FigurePlace() { return Point(At(QStringLiteral("figure.at"))); }
 inline QSize FigureSize() { return Size(At(QStringLiteral("figure.size"))); }
+inline std::vector<int> Zooms() { return Ints(QStringLiteral("window.zooms")); }
 inline int Timing(const char *name) { return At(QStringLiteral("timing.") + QLatin1String(name)).toInt(); }
 
 } // namespace Req

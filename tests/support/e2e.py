@@ -86,20 +86,20 @@ def stray_pixel(image, allowed):
 
 
 class Art:
-    """The finished pictures the program was built with, as they look on
-    the white page."""
+    """The finished pictures the program was built with, at a zoom, as they
+    look on the white page."""
 
-    def __init__(self, pictures_json):
+    def __init__(self, pictures_json, zoom=1):
         with open(pictures_json, encoding='utf-8') as f:
             files = json.load(f)
         self.icon_file = files['icon']
         self.cards = []
-        for path in files['cards']:
+        for path in files['cards'][str(zoom)]:
             card = Image.open(path).convert('RGBA')
             on_white = Image.new('RGB', card.size, WHITE)
             on_white.paste(card, mask=card.getchannel('A'))
             self.cards.append(on_white)
-        self.figures = [Image.open(path).convert('RGB') for path in files['figure']]
+        self.figures = [Image.open(path).convert('RGB') for path in files['figure'][str(zoom)]]
         self._card_of = {c.tobytes(): i for i, c in enumerate(self.cards)}
         self._figure_of = {f.tobytes(): i for i, f in enumerate(self.figures)}
 
@@ -116,9 +116,9 @@ class Art:
         icon = Image.open(self.icon_file).convert('RGBA')
         return [(a << 24) | (r << 16) | (g << 8) | b for r, g, b, a in icon.getdata()]
 
-    def card_at(self, image, slot):
-        """Index of the card picture lying exactly in slot, or None."""
-        return self._card_of.get(image.crop(slot_box(slot)).tobytes())
+    def card_at(self, image, slot, zoom=1):
+        """Index of the card picture lying exactly in slot of a page at zoom, or None."""
+        return self._card_of.get(image.crop(slot_box(slot, zoom)).tobytes())
 
     def deal(self, image):
         return tuple(self.card_at(image, s) for s in range(6))

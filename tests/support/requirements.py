@@ -35,8 +35,9 @@ class Screen:
         self.size = tuple(entry['size'])
         self.dpi = entry['dpi']
         self.top_panel = entry['top_panel']
-        self.desktop_factor = entry['desktop_factor']
-        self.factor = entry['factor']
+        self.ratio = (entry['dpi'] or 96) / 96
+        self.whole_zoom = entry['whole_zoom']
+        self.zoom = entry['zoom']
 
 
 SCREENS = {entry['name']: Screen(entry) for entry in _TABLE['screens']['cases']}
@@ -66,7 +67,8 @@ class Line:
 LINES = {entry['name']: Line(entry) for entry in _TABLE['lines']}
 
 
-def slot_box(slot):
-    """(left, top, right, bottom) of a slot, bottom and right exclusive."""
+def slot_box(slot, zoom=1):
+    """(left, top, right, bottom) of a slot on a page at zoom, bottom and
+    right exclusive."""
     x, y = SLOTS[slot]
-    return (x, y, x + CARD_SIZE[0], y + CARD_SIZE[1])
+    return (x * zoom, y * zoom, (x + CARD_SIZE[0]) * zoom, (y + CARD_SIZE[1]) * zoom)

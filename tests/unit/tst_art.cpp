@@ -12,18 +12,27 @@
 
 namespace {
 
-TImageSet LoadedCards()
+// The pictures at a zoom, by the naming rule.
+TImageSet LoadedCards(int zoom)
 {
     TImageSet set(TImageSet::TTransparency::Masked);
-    set.LoadFolder(QStringLiteral(":/art/cards"));
+    set.LoadFolder(QStringLiteral(":/art/cards/%1x").arg(zoom));
     return set;
 }
 
-TImageSet LoadedFrames()
+TImageSet LoadedFrames(int zoom)
 {
     TImageSet set(TImageSet::TTransparency::Opaque);
-    set.LoadFolder(QStringLiteral(":/art/figure"));
+    set.LoadFolder(QStringLiteral(":/art/figure/%1x").arg(zoom));
     return set;
+}
+
+// picture at zoom 1, each pixel made a block of zoom by zoom: what a
+// picture made at a higher zoom must not be.
+QImage Blown(const QImage &picture, int zoom)
+{
+    return picture.convertToFormat(QImage::Format_ARGB32)
+        .scaled(picture.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 bool Contains(const std::vector<int> &list, int value)
@@ -70,12 +79,14 @@ private slots:
     // Guards against an image set that draws past its end, ignores its mask
     // or takes a picture of the wrong size.
     void imageSetDrawing();
-    // Guards against card art with square corners, stray colours, or suits in
-    // the wrong colour.
+    // Guards against card art with square corners, stray colours, suits in
+    // the wrong colour, or, at a higher zoom, the wrong size or a picture of
+    // zoom 1 blown up instead of drawn at that zoom.
     void cardPictures_data();
     void cardPictures();
-    // Guards against frames that are not opaque, not on the palette, or that
-    // do not change from one picture to the next.
+    // Guards against frames that are not opaque, not on the palette, that
+    // do not change from one picture to the next, or that are blown up.
+    void figurePictures_data();
     void figurePictures();
     // Guards against an icon with more than 16 colours or soft edges.
     void icon();
@@ -154,24 +165,28 @@ void TestArt::imageSetDrawing()
 
 void TestArt::cardPictures_data()
 {
+    QTest::addColumn<int>("zoom");
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("red");
     const std::vector<int> red = Req::Ints(QStringLiteral("cards.red_suits"));
     const int back = Req::At(QStringLiteral("cards.back")).toInt();
-    for (int i = 0; i < back; ++i)
-        QTest::addRow("card %d", i) << i << Contains(red, i);
-    QTest::addRow("back") << back << false;
+    for (int zoom : Req::Zooms()) {
+        for (int i = 0; i < back; ++i)
+            QTest::addRow("card %d at %d", i, zoom) << zoom << i << Contains(red, i);
+        QTest::addRow("back at %d", zoom) << zoom << back << false;
+    }
 }
 
 void TestArt::cardPictures()
 {
+    QFETCH(int, zoom);
     QFETCH(int, index);
     QFETCH(bool, red);
-    const TImageSet cards = LoadedCards();
+    const TImageSet cards = LoadedCards(zoom);
     // Six of the first set, five faces of the second and the back.
     QCOMPARE(cards.Count(), 12);
     const QImage &card = cards.Picture(index);
-    const QSize size = Req::CardSize();
+    const QSize size = Req::CardSize() * zoom;
     QCOMPARE(card.size(), size);
 
     // Rounded corners: the very corners are clear, the middle of each edge is not.
@@ -188,24 +203,37 @@ void TestArt::cardPictures()
         }
     QCOMPARE(OffPalette(card), 0);
     if (index != Req::At(QStringLiteral("cards.back")).toInt()) {
-        QVERIFY2(red == (RedPixels(card) > 100), qPrintable(QString::number(RedPixels(card))));
+        QVERIFY2(red == (RedPixels(card) > 100 * zoom * zoom), qPrintable(QString::number(RedPixels(card))));
     }
     for (int other = 0; other < cards.Count(); ++other)
         if (other != index)
             QVERIFY(cards.Picture(other) != card);
+    if (zoom > 1)
+        QVERIFY(card.convertToFormat(QImage::Format_ARGB32) != Blown(LoadedCards(1).Picture(index), zoom));
+}
+
+void TestArt::figurePictures_data()
+{
+    QTest::addColumn<int>("zoom");
+    for (int zoom : Req::Zooms())
+        QTest::addRow("at %d", zoom) << zoom;
 }
 
 void TestArt::figurePictures()
 {
-    const TImageSet frames = LoadedFrames();
+    QFETCH(int, zoom);
+    const TImageSet frames = LoadedFrames(zoom);
+    const TImageSet framesAt1 = LoadedFrames(1);
     QCOMPARE(frames.Count(), Req::At(QStringLiteral("figure.pictures")).toInt());
     for (int i = 0; i < frames.Count(); ++i) {
         const QImage &frame = frames.Picture(i);
-        QCOMPARE(frame.size(), Req::FigureSize());
+        QCOMPARE(frame.size(), Req::FigureSize() * zoom);
         QVERIFY(!frame.hasAlphaChannel());
         QCOMPARE(OffPalette(frame), 0);
         for (int j = 0; j < i; ++j)
             QVERIFY2(frames.Picture(j) != frame, qPrintable(QStringLiteral("%1 and %2 alike").arg(i).arg(j)));
+        if (zoom > 1)
+            QVERIFY(frame.convertToFormat(QImage::Format_ARGB32) != Blown(framesAt1.Picture(i), zoom));
     }
 }
 
@@ -227,26 +255,33 @@ void TestArt::icon()
 
 void TestArt::prerenderedLines_data()
 {
-    Req::AddLineRows();
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("zoom");
+    for (int zoom : Req::Zooms())
+        for (const Req::TLine &line : Req::Lines())
+            QTest::addRow("%s at %d", qPrintable(line.Name), zoom) << line.Name << zoom;
 }
 
 void TestArt::prerenderedLines()
 {
     QFETCH(QString, name);
+    QFETCH(int, zoom);
     const Req::TLine line = Req::Line(name);
-    const TTextInk *built = PrerenderedLines::Find(line.Text, line.Pixels);
+    const int pixels = line.Pixels * zoom;
+    const TTextInk *built = PrerenderedLines::Find(line.Text, pixels);
     QVERIFY(built);
-    const TOwnedTextInk live = TPage::RenderInk(line.Text, line.Pixels);
+    const TOwnedTextInk live = TPage::RenderInk(line.Text, pixels);
     QCOMPARE(built->Box, live.Ink.Box);
     QCOMPARE(built->BytesPerLine, live.Ink.BytesPerLine);
     const auto bytes = static_cast<size_t>(built->BytesPerLine * built->Box.height());
     QVERIFY(std::equal(built->Bits, built->Bits + bytes, live.Storage.begin(), live.Storage.end()));
 
     // Drawn on a page, both look the same, and cover what lay beneath.
-    TPage withBuilt(Req::ClientSize(), PrerenderedLines::Find);
-    TPage withLive(Req::ClientSize());
+    const TImageSet frames = LoadedFrames(zoom);
+    TPage withBuilt(Req::ClientSize(), zoom, PrerenderedLines::Find);
+    TPage withLive(Req::ClientSize(), zoom);
     for (TPage *page : {&withBuilt, &withLive}) {
-        page->Draw(LoadedFrames(), 1, Req::FigurePlace()); // something to cover
+        page->Draw(frames, 1, Req::FigurePlace()); // something to cover
         page->SetFont(line.Points, line.Colour);
     }
     QCOMPARE(withBuilt.TextOut(line.At, line.Text), withLive.TextOut(line.At, line.Text));

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window on screens of every size: which whole scale it takes, where its
-// frame goes on the area the panels leave, and when a window the user moved
-// may stay where it is. Plain rectangles; no screen or window is made.
+// The window on screens of every size and density: which whole zoom it
+// draws at, how large it is, where its frame goes on the area the panels
+// leave, and when a window the user moved may stay where it is. Plain
+// numbers and rectangles; no screen or window is made.
 #include "Requirements.h"
 #include "ScreenFit.h"
 
@@ -22,11 +23,24 @@ class TestScreenFit : public QObject
     Q_OBJECT
 
 private slots:
-    // Guards against the desktop's rounded-up scale pushing the frame off a
-    // small screen, a scale lowered where the window fits, a scale raised
-    // above the desktop's, and an off-by-one at the area's very edge.
-    void scaleFactor_data();
-    void scaleFactor();
+    // Guards against a ratio rounded the wrong way (1.5 must go up), a zoom
+    // above the art's largest, and a ratio that is no usable number taken
+    // as it stands.
+    void wholeZoom_data();
+    void wholeZoom();
+    // Guards against the rounded-up zoom pushing the frame off a small
+    // screen, a zoom lowered where the page fits, a zoom raised above the
+    // ratio's, and an off-by-one at the area's very edge.
+    void zoom_data();
+    void zoom();
+    // Guards against a window a device pixel short of its page (the page's
+    // edge cut off) or larger than it needs to be.
+    void logicalSize_data();
+    void logicalSize();
+    // Guards against a user's scale setting that would make Qt draw windows
+    // of no size getting through, and a usable one being dropped.
+    void usableScaleSetting_data();
+    void usableScaleSetting();
     // Guards against centring on the whole screen instead of the area the
     // panels leave, and against a frame taller or wider than the area
     // centred with its title bar and close button off the screen.
@@ -38,9 +52,36 @@ private slots:
     void mayStay();
 };
 
-void TestScreenFit::scaleFactor_data()
+void TestScreenFit::wholeZoom_data()
 {
-    QTest::addColumn<int>("desktopFactor");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("want");
+    QTest::newRow("1") << 1.0 << 1;
+    QTest::newRow("1.25") << 1.25 << 1;
+    QTest::newRow("1.49") << 1.49 << 1;
+    QTest::newRow("1.5 goes up") << 1.5 << 2;
+    QTest::newRow("1.75") << 1.75 << 2;
+    QTest::newRow("2") << 2.0 << 2;
+    QTest::newRow("2.5 goes up") << 2.5 << 3;
+    QTest::newRow("3") << 3.0 << 3;
+    QTest::newRow("4: the largest the art is made at") << 4.0 << 3;
+    QTest::newRow("0.5") << 0.5 << 1;
+    QTest::newRow("0") << 0.0 << 1;
+    QTest::newRow("negative") << -2.0 << 1;
+    QTest::newRow("not a number") << qQNaN() << 1;
+    QTest::newRow("infinite") << qInf() << 1;
+}
+
+void TestScreenFit::wholeZoom()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(int, want);
+    QCOMPARE(ScreenFit::WholeZoom(ratio, 3), want);
+}
+
+void TestScreenFit::zoom_data()
+{
+    QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QMargins>("frame");
     QTest::addColumn<QSize>("area");
     QTest::addColumn<int>("want");
@@ -51,28 +92,84 @@ void TestScreenFit::scaleFactor_data()
         const QSize screen = Req::Size(c.value(u"size"));
         const QSize area(screen.width(), screen.height() - c.value(u"top_panel").toInt());
         QTest::newRow(qPrintable(c.value(u"name").toString()))
-            << c.value(u"desktop_factor").toInt() << OpenboxFrame << area << c.value(u"factor").toInt();
+            << c.value(u"dpi").toInt(96) / 96.0 << OpenboxFrame << area << c.value(u"zoom").toInt();
     }
 
-    // At the edge: the frame at twice the size, exactly filling the area.
+    // At the edge: the frame around the page at 2, exactly filling the area.
     const QSize client = Req::ClientSize();
     const QSize framed = client * 2 + QSize(2, 31);
-    QTest::newRow("exactly fills at 2") << 2 << OpenboxFrame << framed << 2;
-    QTest::newRow("a pixel too narrow at 2") << 2 << OpenboxFrame << framed - QSize(1, 0) << 1;
-    QTest::newRow("a pixel too low at 2") << 2 << OpenboxFrame << framed - QSize(0, 1) << 1;
-    QTest::newRow("a large screen at 1 stays at 1") << 1 << OpenboxFrame << QSize(3840, 2160) << 1;
-    QTest::newRow("a large screen at 4 keeps 4") << 4 << OpenboxFrame << QSize(3840, 2160) << 4;
-    QTest::newRow("too small even at 1") << 3 << OpenboxFrame << QSize(320, 240) << 1;
-    QTest::newRow("a tall title bar lowers it") << 2 << QMargins(0, 300, 0, 0) << QSize(1920, 1200) << 1;
+    QTest::newRow("exactly fills at 2") << 2.0 << OpenboxFrame << framed << 2;
+    QTest::newRow("a pixel too narrow at 2") << 2.0 << OpenboxFrame << framed - QSize(1, 0) << 1;
+    QTest::newRow("a pixel too low at 2") << 2.0 << OpenboxFrame << framed - QSize(0, 1) << 1;
+    QTest::newRow("a large screen at 1 stays at 1") << 1.0 << OpenboxFrame << QSize(3840, 2160) << 1;
+    QTest::newRow("a large screen at 3 keeps 3") << 3.0 << OpenboxFrame << QSize(3840, 2160) << 3;
+    QTest::newRow("too small even at 1") << 3.0 << OpenboxFrame << QSize(320, 240) << 1;
+    QTest::newRow("a tall title bar lowers it") << 2.0 << QMargins(0, 300, 0, 0) << QSize(1920, 1200) << 1;
 }
 
-void TestScreenFit::scaleFactor()
+void TestScreenFit::zoom()
 {
-    QFETCH(int, desktopFactor);
+    QFETCH(qreal, ratio);
     QFETCH(QMargins, frame);
     QFETCH(QSize, area);
     QFETCH(int, want);
-    QCOMPARE(ScreenFit::ScaleFactor(desktopFactor, Req::ClientSize(), frame, area), want);
+    QCOMPARE(ScreenFit::Zoom(ratio, 3, Req::ClientSize(), frame, area), want);
+}
+
+void TestScreenFit::logicalSize_data()
+{
+    QTest::addColumn<QSize>("device");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("want");
+    const QSize client = Req::ClientSize();
+    QTest::newRow("1") << client << 1.0 << client;
+    QTest::newRow("zoom 2 at 2") << client * 2 << 2.0 << client;
+    QTest::newRow("zoom 3 at 3") << client * 3 << 3.0 << client;
+    // 461 / 1.25 is 368.8: 369 logical pixels make 461.25, rounded 461.
+    QTest::newRow("zoom 1 at 1.25") << client << 1.25 << QSize(369, 397);
+    // 922 / 1.5 is 614.67: 614 make 921, a pixel short; 615 make 922.5, rounded 923.
+    QTest::newRow("zoom 2 at 1.5") << client * 2 << 1.5 << QSize(615, 661);
+    // 1383 / 2.5 is 553.2: 553 make 1382.5, rounded 1383.
+    QTest::newRow("zoom 3 at 2.5") << client * 3 << 2.5 << QSize(553, 595);
+    QTest::newRow("zoom 1 at 2, a small screen") << client << 2.0 << QSize(231, 248);
+}
+
+void TestScreenFit::logicalSize()
+{
+    QFETCH(QSize, device);
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, want);
+    QCOMPARE(ScreenFit::LogicalSize(device, ratio), want);
+}
+
+void TestScreenFit::usableScaleSetting_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("perScreen");
+    QTest::addColumn<bool>("want");
+    QTest::newRow("QT_SCALE_FACTOR 2") << "2" << false << true;
+    QTest::newRow("QT_SCALE_FACTOR 1.5") << "1.5" << false << true;
+    QTest::newRow("QT_SCALE_FACTOR 0.5") << "0.5" << false << true;
+    QTest::newRow("QT_SCALE_FACTOR with spaces") << " 2 " << false << true;
+    QTest::newRow("QT_SCALE_FACTOR 0") << "0" << false << false;
+    QTest::newRow("QT_SCALE_FACTOR negative") << "-2" << false << false;
+    QTest::newRow("QT_SCALE_FACTOR infinite") << "inf" << false << false;
+    QTest::newRow("QT_SCALE_FACTOR not a number") << "nan" << false << false;
+    QTest::newRow("QT_SCALE_FACTOR words") << "two" << false << false;
+    QTest::newRow("QT_SCREEN_SCALE_FACTORS by name") << "eDP-1=2;HDMI-1=1" << true << true;
+    QTest::newRow("QT_SCREEN_SCALE_FACTORS in order") << "2;1.5" << true << true;
+    QTest::newRow("QT_SCREEN_SCALE_FACTORS Qt skips what it cannot read") << "s=x;2" << true << true;
+    QTest::newRow("QT_SCREEN_SCALE_FACTORS 0") << "s=0" << true << false;
+    QTest::newRow("QT_SCREEN_SCALE_FACTORS negative") << "2;-1.5" << true << false;
+    QTest::newRow("QT_SCREEN_SCALE_FACTORS infinite") << "s=inf" << true << false;
+}
+
+void TestScreenFit::usableScaleSetting()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, perScreen);
+    QFETCH(bool, want);
+    QCOMPARE(ScreenFit::UsableScaleSetting(value, perScreen), want);
 }
 
 void TestScreenFit::framePlace_data()
