@@ -3,7 +3,7 @@
 
   screenshots_check.py FIXED_DEAL_PROGRAM PICTURES_JSON COMMITTED_DIR OUT_DIR REFRESH_COMMAND
 
-takes the three pictures afresh into OUT_DIR and compares each, pixel for
+takes the pictures afresh into OUT_DIR and compares each, pixel for
 pixel, with the one committed in COMMITTED_DIR. When they differ it says
 which, and the one command that refreshes the committed ones.
 """
@@ -18,6 +18,8 @@ from requirements import CLIENT_SIZE
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'screenshots.py')
 NAMES = ('first-deal.png', 'thinking.png', 'reveal.png')
+# Corners of the page alone, at a zoom of 1 and of 2.
+CORNERS = ('corner-1x.png', 'corner-2x.png')
 
 
 def main():
@@ -25,16 +27,16 @@ def main():
         sys.exit(__doc__)
     program, pictures, committed, out, refresh = sys.argv[1:]
     result = subprocess.run([sys.executable, SCRIPT, program, pictures, out], capture_output=True, text=True,
-                            timeout=80)
+                            timeout=120)
     if result.returncode != 0:
         print(f'screenshots.py exited with status {result.returncode}:\n{result.stdout}{result.stderr}')
         return 1
     problems = []
-    for name in NAMES:
+    for name in NAMES + CORNERS:
         with Image.open(os.path.join(out, name)) as f:
             fresh = f.convert('RGB')
         # A frame adds a title bar and borders to the window's own pixels.
-        if fresh.width <= CLIENT_SIZE[0] or fresh.height <= CLIENT_SIZE[1]:
+        if name in NAMES and (fresh.width <= CLIENT_SIZE[0] or fresh.height <= CLIENT_SIZE[1]):
             problems.append(f'{name} is {fresh.width}x{fresh.height}: no window frame')
         path = os.path.join(committed, name)
         if not os.path.exists(path):

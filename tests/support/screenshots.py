@@ -6,6 +6,11 @@
   thinking.png    the figure thinking: its fifth picture, "Думаю ..."
   reveal.png      the second deal, once the figure has finished
 
+and one corner of the first deal as a screen of 96 dpi and one of 192 dpi
+show it, the page drawn at a zoom of 1 and of 2:
+
+  corner-1x.png, corner-2x.png
+
 usage: screenshots.py FIXED_DEAL_PROGRAM PICTURES_JSON FOLDER
 
 FIXED_DEAL_PROGRAM is the build's orvenna_fixed_deal: the program dealt from a fixed
@@ -26,6 +31,9 @@ from xsession import XSession, poll_until
 DEAL_NUMBER = 2026
 # The fifth picture stays for four ticks (1.6 s): time enough to take it.
 THINKING_PICTURE = 5
+# The corner: the foot of the first card and the start of the question, in
+# the page's pixels at a zoom of 1 (left, top, right, bottom).
+CORNER = (10, 112, 230, 262)
 
 
 def main():
@@ -58,11 +66,29 @@ def main():
         wait("thinking", lambda page: art.figure(page) == THINKING_PICTURE and red_line(page) == "thinking")
         wait("reveal", lambda page: stage_of(page, art) == 2)
 
-        proc.terminate()
-        status = proc.wait(10)
-        if status != 0:
-            sys.exit(f"the program exited with status {status}:\n{session.log('program')}")
+        end(session, proc)
+
+    for zoom, dpi in ((1, 96), (2, 192)):
+        zoomed = Art(args.pictures, zoom)
+        with XSession(size=(2560, 1600), dpi=dpi) as session:
+            proc = session.start([program, str(DEAL_NUMBER)])
+            window = session.window_of(proc.pid)
+            if window is None:
+                sys.exit("the program showed no window:\n" + session.log("program"))
+            page = poll_until(lambda: (lambda p: p if zoomed.card_at(p, 0, zoom) is not None else None)(
+                session.grab(window)), 20, interval=0.02)
+            if page is None:
+                sys.exit(f"never saw the first deal at a zoom of {zoom}:\n" + session.log("program"))
+            save(page.crop(tuple(v * zoom for v in CORNER)), args.folder, f"corner-{zoom}x.png")
+            end(session, proc)
     return 0
+
+
+def end(session, proc):
+    proc.terminate()
+    status = proc.wait(10)
+    if status != 0:
+        sys.exit(f"the program exited with status {status}:\n{session.log('program')}")
 
 
 def save(image, folder, name):
