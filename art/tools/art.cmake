@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Rasterises the art: every job "svg|zoom|mode|png" (paths under HERE) goes
-# through rsvg-convert at that zoom and artprep in that mode.
+# Rasterises the art: every job "svg|zoom|mode|png" (paths under HERE; JOBS
+# holds them joined by commas) goes through rsvg-convert at that zoom and
+# artprep in that mode.
 #
 #   ACTION=make    writes each picture to HERE/png, the committed one
 #   ACTION=check   writes it under WORK and compares it with the committed
@@ -11,6 +12,8 @@ if(NOT RSVG)
 endif()
 file(MAKE_DIRECTORY ${WORK})
 set(stale "")
+set(checked 0)
+string(REPLACE "," ";" JOBS "${JOBS}")
 foreach(job IN LISTS JOBS)
   string(REPLACE "|" ";" job "${job}")
   list(GET job 0 svg)
@@ -38,11 +41,15 @@ foreach(job IN LISTS JOBS)
     endif()
     execute_process(COMMAND ${ARTPREP} compare ${fresh} ${HERE}/${png} RESULT_VARIABLE differs OUTPUT_VARIABLE said)
     message(STATUS "art/${png}: ${said}")
+    math(EXPR checked "${checked} + 1")
     if(differs)
       list(APPEND stale "art/${png}")
     endif()
   endif()
 endforeach()
+if(ACTION STREQUAL "check")
+  message(STATUS "${checked} pictures checked")
+endif()
 if(stale)
   list(JOIN stale "\n  " stale)
   message(FATAL_ERROR "These pictures are not what their SVGs draw; remake them with the art target:\n  ${stale}")

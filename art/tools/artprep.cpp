@@ -92,7 +92,7 @@ QRgb NearestOf(const std::vector<QRgb> &colours, QRgb c)
 
 // Another rasteriser, or another version of one, may shade an edge pixel
 // into a neighbouring palette colour; a changed drawing changes far more.
-constexpr double AllowedDifference = 0.002;
+constexpr double AllowedDifference = 0.0005;
 
 int Compare(const QString &a, const QString &b)
 {
