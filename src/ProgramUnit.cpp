@@ -151,7 +151,13 @@ bool TProgramForm::FitToScreen()
             Page->SetZoom(zoom);
     }
     const QSize was = size();
-    setFixedSize(ScreenFit::LogicalSize(DesignSize * zoom, ratio));
+    const QSize logical = ScreenFit::LogicalSize(DesignSize * zoom, ratio);
+    // At a ratio of 1.5 Qt asks the window manager to resize in steps of
+    // two device pixels (one logical pixel, rounded) from a base of none,
+    // and openbox keeps to them: a window of 461 would come out 460. With
+    // the window's own size as the base, it is reached in no steps at all.
+    setBaseSize(logical);
+    setFixedSize(logical);
     const bool resized = size() != was;
     if (Page && (rezoomed || resized))
         ShowPage();

@@ -6,6 +6,7 @@ openbox), one check per test:
   screen_checks.py shrink PROGRAM
   screen_checks.py panel  PROGRAM
   screen_checks.py moved  PROGRAM
+  screen_checks.py rezoom PROGRAM PICTURES_JSON
 
 CASE names a screen of the requirements' screen table: its size, the
 desktop's resolution, a panel along its top, and the zoom the window must
@@ -162,9 +163,53 @@ def moved(program):
         return problems
 
 
+def zoomed_deal(session, window, pictures, zoom, want_size):
+    """The cards in the six slots of a page at zoom, once the window is
+    want_size (device pixels, or one more where Qt's logical pixels cannot
+    make it exact) and shows a whole deal at that zoom; None if it never does."""
+    art = Art(pictures, zoom)
+
+    def shown():
+        g = window.get_geometry()
+        if not (want_size[0] <= g.width <= want_size[0] + 1 and want_size[1] <= g.height <= want_size[1] + 1):
+            return None
+        page = session.grab(window)
+        dealt = tuple(art.card_at(page, s, zoom) for s in range(6))
+        return None if None in dealt else dealt
+    return poll_until(shown, SETTLE)
+
+
+def rezoom(program, pictures):
+    """At 144 dpi on 1920x1200 the page is drawn at a zoom of 2. The screen
+    shrinks to 1366x768, where that no longer fits: the same deal is drawn
+    again at a zoom of 1, and the window centred. The screen grows back: the
+    same deal at 2 again. Nothing is dealt anew by a change of the screen."""
+    with XSession(size=(1920, 1200), dpi=144) as session:
+        proc, window = started(session, program)
+        problems = []
+        at1, at2 = CLIENT_SIZE, (CLIENT_SIZE[0] * 2, CLIENT_SIZE[1] * 2)
+        first = zoomed_deal(session, window, pictures, 2, at2)
+        if first is None:
+            return [f'no deal drawn at a zoom of 2 on 1920x1200 at 144 dpi; window {window.get_geometry()}']
+        for size, zoom, want in (((1366, 768), 1, at1), ((1920, 1200), 2, at2)):
+            session.resize_screen(*size)
+            dealt = zoomed_deal(session, window, pictures, zoom, want)
+            g = window.get_geometry()
+            if dealt is None:
+                problems.append(f'on {size[0]}x{size[1]} the window is {g.width}x{g.height} without a deal'
+                                f' drawn at a zoom of {zoom}')
+            elif dealt != first:
+                problems.append(f'on {size[0]}x{size[1]} the cards became {dealt}, were {first}')
+            frame, wrong = settled(session, window, 1.5)
+            if wrong:
+                problems.append(f'on {size[0]}x{size[1]}, frame {frame}: {wrong}')
+        problems += quit_cleanly(session, proc)
+        return problems
+
+
 def main():
     return run({'fit': (fit, 3), 'shrink': (shrink, 1), 'panel': (panel, 1),
-                'moved': (moved, 1)}, __doc__)
+                'moved': (moved, 1), 'rezoom': (rezoom, 2)}, __doc__)
 
 
 if __name__ == '__main__':

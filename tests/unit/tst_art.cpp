@@ -94,6 +94,10 @@ private slots:
     // went stale or drifted from what the face draws: box and every pixel.
     void prerenderedLines_data();
     void prerenderedLines();
+    // Guards against a page that, moved to another zoom (the window on
+    // another screen), loses, doubles or misplaces what it showed, or keeps
+    // what was covered.
+    void pageDrawnAgainAtAnotherZoom();
 };
 
 void TestArt::paletteEntries()
@@ -286,6 +290,40 @@ void TestArt::prerenderedLines()
     }
     QCOMPARE(withBuilt.TextOut(line.At, line.Text), withLive.TextOut(line.At, line.Text));
     QCOMPARE(withBuilt.Image(), withLive.Image());
+}
+
+void TestArt::pageDrawnAgainAtAnotherZoom()
+{
+    // The same things drawn on a page at 1, then at 3 after its sets are
+    // made at 3, and drawn on a page at 3 from the start: a card, a figure
+    // picture covered by the next, and a line covered by a longer one.
+    const Req::TLine footer = Req::Line(QStringLiteral("footer")), thinking = Req::Line(QStringLiteral("thinking")),
+                     almost = Req::Line(QStringLiteral("almost"));
+    const auto compose = [&](TPage &page, const TImageSet &cards, const TImageSet &frames) {
+        page.Draw(cards, 4, Req::Slot(5));
+        page.Draw(frames, 1, Req::FigurePlace());
+        page.Draw(frames, 2, Req::FigurePlace());
+        for (const Req::TLine *line : {&footer, &thinking, &almost}) {
+            page.SetFont(line->Points, line->Colour);
+            page.TextOut(line->At, line->Text);
+        }
+    };
+    TImageSet cards = LoadedCards(1), frames = LoadedFrames(1);
+    TPage moved(Req::ClientSize(), 1, PrerenderedLines::Find);
+    compose(moved, cards, frames);
+    QCOMPARE(moved.Items().size(), size_t(4)); // card, picture 2, footer, "Почти придумал ..."
+    cards = LoadedCards(3);
+    frames = LoadedFrames(3);
+    moved.SetZoom(3);
+
+    const TImageSet cardsAt3 = LoadedCards(3), framesAt3 = LoadedFrames(3);
+    TPage fresh(Req::ClientSize(), 3, PrerenderedLines::Find);
+    compose(fresh, cardsAt3, framesAt3);
+    QCOMPARE(moved.Size(), Req::ClientSize() * 3);
+    QCOMPARE(moved.Image(), fresh.Image());
+    QCOMPARE(moved.Items().size(), fresh.Items().size());
+    for (size_t i = 0; i < moved.Items().size(); ++i)
+        QCOMPARE(moved.Items()[i].Rect, fresh.Items()[i].Rect);
 }
 
 QTEST_MAIN(TestArt)
