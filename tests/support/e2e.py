@@ -205,6 +205,14 @@ class Program:
     def wait_for_stage(self, stage, art, timeout):
         return poll_until(lambda: stage_of(self.grab(), art) == stage, timeout)
 
+    def wait_for_thinking(self, art, timeout):
+        """Until a picture of the thinking figure is on the page: the
+        animation has begun and its timer runs."""
+        def figure_shown():
+            image = self.grab()
+            return stage_of(image, art) == 1 and isinstance(art.figure(image), int)
+        return poll_until(figure_shown, timeout, interval=0.02)
+
     # -- what a person does
 
     def screen_point(self, x, y):
