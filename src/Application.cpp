@@ -20,6 +20,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -77,18 +79,9 @@ void AskForRepeatsAsPresses()
     xcb_discard_reply(connection, asked.sequence);
 }
 
-} // namespace
-
-void SetScalingPolicy()
+int Run(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
+        const std::function<void(TProgramForm &)> &beforeShow)
 {
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-}
-
-int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
-               const std::function<void(TProgramForm &)> &beforeShow)
-{
-    SetScalingPolicy();
-
     const QtMessageHandler usual = qInstallMessageHandler(HoldMessage);
     QApplication application(argc, argv);
     qInstallMessageHandler(usual);
@@ -105,4 +98,36 @@ int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
         beforeShow(ProgramForm);
     ProgramForm.show();
     return QApplication::exec();
+}
+
+// Says what stopped the program, in one line, and gives its exit status.
+int Failed(const QString &what)
+{
+    std::fputs(StartFailure::Failed(what).toLocal8Bit().constData(), stderr);
+    return 1;
+}
+
+} // namespace
+
+void SetScalingPolicy()
+{
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
+               const std::function<void(TProgramForm &)> &beforeShow)
+{
+    SetScalingPolicy();
+    // What fails on the way (a picture that cannot be read, a pipe that
+    // cannot be made, memory) throws; by the time it is reported here the
+    // window and the application object are gone.
+    try {
+        return Run(argc, argv, std::move(random), beforeShow);
+    } catch (const std::bad_alloc &) {
+        return Failed(QStringLiteral("out of memory"));
+    } catch (const std::exception &failure) {
+        return Failed(QString::fromUtf8(failure.what()));
+    } catch (...) {
+        return Failed(QStringLiteral("stopped by an error that has no description"));
+    }
 }
