@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -39,23 +40,52 @@ struct THeldMessage
     QString Text;
 };
 
-std::vector<THeldMessage> HeldMessages;
+// Qt's threads log too (the xcb event reader among them), so the messages
+// are held under a lock. Once they have been passed on, one that comes late
+// from a thread still in HoldMessage goes straight to the usual handler.
+struct THeldMessages
+{
+    std::mutex Lock;
+    std::vector<THeldMessage> Messages;
+    QtMessageHandler PassTo = nullptr;
+};
+
+THeldMessages Held;
 
 void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    std::unique_lock lock(Held.Lock);
     if (type == QtFatalMsg) {
         QStringList held;
-        for (const THeldMessage &m : HeldMessages)
+        for (const THeldMessage &m : Held.Messages)
             held += m.Text;
         std::fputs(StartFailure::Report(StartFailure::DisplayNamed(), held, text).toLocal8Bit().constData(), stderr);
         std::_Exit(1);
     }
-    HeldMessages.push_back({type, context.category, text});
+    if (const QtMessageHandler passTo = Held.PassTo) {
+        lock.unlock();
+        passTo(type, context, text);
+        return;
+    }
+    Held.Messages.push_back({type, context.category, text});
+}
+
+void StartHolding()
+{
+    const std::lock_guard lock(Held.Lock);
+    Held.Messages.clear();
+    Held.PassTo = nullptr;
 }
 
 void PassOnHeldMessages(QtMessageHandler handler)
 {
-    for (const THeldMessage &m : std::exchange(HeldMessages, {})) {
+    std::vector<THeldMessage> messages;
+    {
+        const std::lock_guard lock(Held.Lock);
+        messages = std::exchange(Held.Messages, {});
+        Held.PassTo = handler;
+    }
+    for (const THeldMessage &m : messages) {
         const QMessageLogContext context(nullptr, 0, nullptr, m.Category.constData());
         handler(m.Type, context, m.Text);
     }
@@ -82,6 +112,7 @@ void AskForRepeatsAsPresses()
 int Run(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
         const std::function<void(TProgramForm &)> &beforeShow)
 {
+    StartHolding();
     const QtMessageHandler usual = qInstallMessageHandler(HoldMessage);
     QApplication application(argc, argv);
     qInstallMessageHandler(usual);

@@ -11,6 +11,10 @@
 //                   as when the process has no descriptors left
 //   throws          an error, of two lines, just before the window shows
 //   no-memory       memory runs out just before the window shows
+//   threads-log     threads log all through the start; prints "sent N
+//                   arrived N held N": the messages they sent, those that
+//                   reached the usual handler, and those of them held while
+//                   the application object started
 #include "Application.h"
 #include "ProgramUnit.h"
 
@@ -25,6 +29,8 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -44,6 +50,33 @@ void OnApplicationStarted()
 void CloseWhenShown(TProgramForm &form)
 {
     QTimer::singleShot(0, &form, &QWidget::close);
+}
+
+// -- threads-log
+
+constexpr int LoggingThreads = 4;
+const char *const ThreadMessage = "a message from a thread";
+std::atomic<bool> StopLogging = false;
+std::atomic<long> Sent = 0, Arrived = 0, Held = 0;
+std::thread::id MainThread;
+
+void CountMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (text != QLatin1String(ThreadMessage))
+        return;
+    ++Arrived;
+    // Held messages are passed on by the main thread once the application
+    // object stands; the others arrive on the thread that sent them.
+    if (std::this_thread::get_id() == MainThread)
+        ++Held;
+}
+
+void LogUntilStopped()
+{
+    while (!StopLogging) {
+        qWarning("%s", ThreadMessage);
+        ++Sent;
+    }
 }
 
 } // namespace
@@ -101,6 +134,26 @@ int main(int argc, char *argv[])
         });
     if (which == QLatin1String("no-memory"))
         return RunProgram(argc, argv, nullptr, [](TProgramForm &) { throw std::bad_alloc(); });
+    if (which == QLatin1String("threads-log")) {
+        MainThread = std::this_thread::get_id();
+        qInstallMessageHandler(CountMessage);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < LoggingThreads; ++i)
+            threads.emplace_back(LogUntilStopped);
+        const auto stop = [&threads] {
+            StopLogging = true;
+            for (std::thread &t : threads)
+                if (t.joinable())
+                    t.join();
+        };
+        const int status = RunProgram(argc, argv, nullptr, [&stop](TProgramForm &form) {
+            stop();
+            CloseWhenShown(form);
+        });
+        stop();
+        std::printf("sent %ld arrived %ld held %ld\n", Sent.load(), Arrived.load(), Held.load());
+        return status;
+    }
     std::fprintf(stderr, "orvenna_start_cases: no case %s\n", qPrintable(which));
     return 2;
 }

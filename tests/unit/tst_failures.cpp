@@ -56,6 +56,10 @@ private slots:
     // what failed: which picture, which pipe, memory.
     void failure_data();
     void failure();
+
+    // Guards against messages lost, or the program crashing, when threads
+    // log while the application object starts and Qt's messages are held.
+    void loggingFromThreadsWhileStarting();
 };
 
 void TestFailures::nothingBroken()
@@ -100,6 +104,22 @@ void TestFailures::failure()
     QVERIFY2(line.startsWith(QLatin1String("orvenna: ")), qPrintable(run.Err));
     for (const QString &text : says)
         QVERIFY2(line.contains(text), qPrintable(text + QStringLiteral(" missing from: ") + line));
+}
+
+void TestFailures::loggingFromThreadsWhileStarting()
+{
+    const TRun run = RunCase(QStringLiteral("threads-log"));
+    QVERIFY2(run.ExitStatus == QProcess::NormalExit, qPrintable(QStringLiteral("crashed: ") + run.Err));
+    QVERIFY2(run.ExitCode == 0, qPrintable(QStringLiteral("status %1: ").arg(run.ExitCode) + run.Err));
+    const QRegularExpressionMatch counts =
+        QRegularExpression(QStringLiteral("^sent (\\d+) arrived (\\d+) held (\\d+)\n$")).match(run.Out);
+    QVERIFY2(counts.hasMatch(), qPrintable(run.Out));
+    const qint64 sent = counts.captured(1).toLongLong(), arrived = counts.captured(2).toLongLong(),
+                 held = counts.captured(3).toLongLong();
+    qInfo("%lld messages from threads, %lld of them held while the application object started", sent, held);
+    // Else the threads never logged while messages were held: no proof.
+    QVERIFY2(held > 0, qPrintable(run.Out));
+    QCOMPARE(arrived, sent);
 }
 
 QTEST_GUILESS_MAIN(TestFailures)
