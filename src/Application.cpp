@@ -15,6 +15,7 @@
 
 // The XKB header names a field "explicit", as C may and C++ may not.
 #define explicit xcb_explicit
+#include <xcb/xcb.h>
 #include <xcb/xkb.h>
 #undef explicit
 
@@ -102,10 +103,21 @@ void AskForRepeatsAsPresses()
     if (!x11 || !x11->connection())
         return;
     xcb_connection_t *connection = x11->connection();
+    // xcb closes the connection rather than send a request of an extension
+    // the server lacks; without XKB a held key repeats as it always has.
+    const xcb_query_extension_reply_t *xkb = xcb_get_extension_data(connection, &xcb_xkb_id);
+    if (!xkb || !xkb->present)
+        return;
+    // The server takes XKB requests from a client only after it has said
+    // which version it speaks. Qt's keyboard has said so on this connection,
+    // but saying it again costs no wait and leans on nothing inside Qt.
+    const xcb_xkb_use_extension_cookie_t used =
+        xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION);
     const xcb_xkb_per_client_flags_cookie_t asked = xcb_xkb_per_client_flags(
         connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
         XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0);
-    // Nothing waits for the answer; a server without it repeats as before.
+    // Nothing waits for the answers; a server that refuses repeats as before.
+    xcb_discard_reply(connection, used.sequence);
     xcb_discard_reply(connection, asked.sequence);
 }
 
