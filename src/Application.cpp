@@ -16,11 +16,15 @@
 
 // The XKB header names a field "explicit", as C may and C++ may not.
 #define explicit xcb_explicit
+#include <xcb/xcb.h>
 #include <xcb/xkb.h>
 #undef explicit
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -38,23 +42,52 @@ struct THeldMessage
     QString Text;
 };
 
-std::vector<THeldMessage> HeldMessages;
+// Qt's threads log too (the xcb event reader among them), so the messages
+// are held under a lock. Once they have been passed on, one that comes late
+// from a thread still in HoldMessage goes straight to the usual handler.
+struct THeldMessages
+{
+    std::mutex Lock;
+    std::vector<THeldMessage> Messages;
+    QtMessageHandler PassTo = nullptr;
+};
+
+THeldMessages Held;
 
 void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    std::unique_lock lock(Held.Lock);
     if (type == QtFatalMsg) {
         QStringList held;
-        for (const THeldMessage &m : HeldMessages)
+        for (const THeldMessage &m : Held.Messages)
             held += m.Text;
         std::fputs(StartFailure::Report(StartFailure::DisplayNamed(), held, text).toLocal8Bit().constData(), stderr);
         std::_Exit(1);
     }
-    HeldMessages.push_back({type, context.category, text});
+    if (const QtMessageHandler passTo = Held.PassTo) {
+        lock.unlock();
+        passTo(type, context, text);
+        return;
+    }
+    Held.Messages.push_back({type, context.category, text});
+}
+
+void StartHolding()
+{
+    const std::lock_guard lock(Held.Lock);
+    Held.Messages.clear();
+    Held.PassTo = nullptr;
 }
 
 void PassOnHeldMessages(QtMessageHandler handler)
 {
-    for (const THeldMessage &m : std::exchange(HeldMessages, {})) {
+    std::vector<THeldMessage> messages;
+    {
+        const std::lock_guard lock(Held.Lock);
+        messages = std::exchange(Held.Messages, {});
+        Held.PassTo = handler;
+    }
+    for (const THeldMessage &m : messages) {
         const QMessageLogContext context(nullptr, 0, nullptr, m.Category.constData());
         handler(m.Type, context, m.Text);
     }
@@ -71,11 +104,51 @@ void AskForRepeatsAsPresses()
     if (!x11 || !x11->connection())
         return;
     xcb_connection_t *connection = x11->connection();
+    // xcb closes the connection rather than send a request of an extension
+    // the server lacks; without XKB a held key repeats as it always has.
+    const xcb_query_extension_reply_t *xkb = xcb_get_extension_data(connection, &xcb_xkb_id);
+    if (!xkb || !xkb->present)
+        return;
+    // The server takes XKB requests from a client only after it has said
+    // which version it speaks. Qt's keyboard has said so on this connection,
+    // but saying it again costs no wait and leans on nothing inside Qt.
+    const xcb_xkb_use_extension_cookie_t used =
+        xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION);
     const xcb_xkb_per_client_flags_cookie_t asked = xcb_xkb_per_client_flags(
         connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
         XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0);
-    // Nothing waits for the answer; a server without it repeats as before.
+    // Nothing waits for the answers; a server that refuses repeats as before.
+    xcb_discard_reply(connection, used.sequence);
     xcb_discard_reply(connection, asked.sequence);
+}
+
+int Run(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
+        const std::function<void(TProgramForm &)> &beforeShow)
+{
+    StartHolding();
+    const QtMessageHandler usual = qInstallMessageHandler(HoldMessage);
+    QApplication application(argc, argv);
+    qInstallMessageHandler(usual);
+    PassOnHeldMessages(usual);
+
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PngImage::FromResource(QStringLiteral(":/art/icon.png")))));
+    AskForRepeatsAsPresses();
+
+    // Before anything could make Qt ask for the window's accessible object.
+    Accessibility::InstallFactory();
+    TProgramForm ProgramForm(std::move(random));
+    new TQuitSignals(&ProgramForm); // owned by the window
+    if (beforeShow)
+        beforeShow(ProgramForm);
+    ProgramForm.show();
+    return QApplication::exec();
+}
+
+// Says what stopped the program, in one line, and gives its exit status.
+int Failed(const QString &what)
+{
+    std::fputs(StartFailure::Failed(what).toLocal8Bit().constData(), stderr);
+    return 1;
 }
 
 } // namespace
@@ -99,20 +172,16 @@ int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
                const std::function<void(TProgramForm &)> &beforeShow)
 {
     DropUnusableScaleSettings();
-    const QtMessageHandler usual = qInstallMessageHandler(HoldMessage);
-    QApplication application(argc, argv);
-    qInstallMessageHandler(usual);
-    PassOnHeldMessages(usual);
-
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PngImage::FromResource(QStringLiteral(":/art/icon.png")))));
-    AskForRepeatsAsPresses();
-
-    // Before anything could make Qt ask for the window's accessible object.
-    Accessibility::InstallFactory();
-    TProgramForm ProgramForm(std::move(random));
-    new TQuitSignals(&ProgramForm); // owned by the window
-    if (beforeShow)
-        beforeShow(ProgramForm);
-    ProgramForm.show();
-    return QApplication::exec();
+    // What fails on the way (a picture that cannot be read, a pipe that
+    // cannot be made, memory) throws; by the time it is reported here the
+    // window and the application object are gone.
+    try {
+        return Run(argc, argv, std::move(random), beforeShow);
+    } catch (const std::bad_alloc &) {
+        return Failed(QStringLiteral("out of memory"));
+    } catch (const std::exception &failure) {
+        return Failed(QString::fromUtf8(failure.what()));
+    } catch (...) {
+        return Failed(QStringLiteral("stopped by an error that has no description"));
+    }
 }

@@ -24,7 +24,7 @@ void TImageSet::LoadFolder(const QString &folder)
         const QString path = folder + u'/' + name;
         const QImage picture = PngImage::FromResource(path);
         if (picture.isNull())
-            throw std::runtime_error("unreadable picture " + path.toStdString());
+            throw std::runtime_error("cannot read the picture " + path.toStdString() + ": broken, or too large");
         loaded.Add(picture);
     }
     *this = std::move(loaded);

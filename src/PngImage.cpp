@@ -7,15 +7,36 @@
 
 namespace PngImage {
 
+namespace {
+
+// What libpng holds for a decode is freed on every way out of it, an image
+// that cannot be had (no memory for its pixels) among them. Freeing twice,
+// or after libpng has freed it, is allowed.
+class TPngRead
+{
+public:
+    TPngRead() { Png.version = PNG_IMAGE_VERSION; }
+    ~TPngRead() { png_image_free(&Png); }
+    TPngRead(const TPngRead &) = delete;
+    TPngRead &operator=(const TPngRead &) = delete;
+
+    png_image Png = {};
+};
+
+} // namespace
+
 QImage FromResource(const QString &name)
 {
     const QResource resource(name);
     if (!resource.isValid())
         return {};
-    const QByteArray bytes = resource.uncompressedData(); // no copy unless rcc compressed it
+    return FromBytes(resource.uncompressedData()); // no copy unless rcc compressed it
+}
 
-    png_image png = {};
-    png.version = PNG_IMAGE_VERSION;
+QImage FromBytes(const QByteArray &bytes)
+{
+    TPngRead read;
+    png_image &png = read.Png;
     if (!png_image_begin_read_from_memory(&png, bytes.constData(), static_cast<size_t>(bytes.size())))
         return {};
     // Bytes B, G, R, A in memory are one 0xAARRGGBB word on a little-endian
@@ -40,11 +61,8 @@ QImage FromResource(const QString &name)
 
     png.format = Argb32;
     QImage image(width, height, QImage::Format_ARGB32);
-    if (image.isNull()) {
-        png_image_free(&png);
-        return {};
-    }
-    if (!png_image_finish_read(&png, nullptr, image.bits(), static_cast<png_int_32>(image.bytesPerLine()), nullptr))
+    if (image.isNull()
+        || !png_image_finish_read(&png, nullptr, image.bits(), static_cast<png_int_32>(image.bytesPerLine()), nullptr))
         return {};
     return image;
 }

@@ -4,6 +4,7 @@
 // more at start-up than decoding all of the pictures.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -13,5 +14,9 @@ namespace PngImage {
 // colour table, any other into ARGB32. A null image when the resource is
 // missing or holds no PNG.
 QImage FromResource(const QString &name);
+
+// The same from the bytes of a PNG file. A null image when they hold no PNG,
+// a broken one, or one too large for the memory there is.
+QImage FromBytes(const QByteArray &bytes);
 
 } // namespace PngImage

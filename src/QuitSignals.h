@@ -14,7 +14,10 @@ class TQuitSignals : public QObject
     Q_OBJECT
 
 public:
-    // Closes window when SIGTERM, SIGINT or SIGHUP arrives. One at a time.
+    // Closes window when SIGTERM, SIGINT or SIGHUP arrives. One at a time;
+    // once it is gone, the three signals are ignored: the program is ending.
+    // Throws std::runtime_error when the pipe the signals come through cannot
+    // be made.
     explicit TQuitSignals(QWidget *window);
     ~TQuitSignals() override;
 

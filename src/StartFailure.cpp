@@ -45,4 +45,9 @@ QString Report(bool displayNamed, const QStringList &held, const QString &fatal)
     return report;
 }
 
+QString Failed(const QString &what)
+{
+    return Prefix + what.simplified() + u'\n';
+}
+
 } // namespace StartFailure

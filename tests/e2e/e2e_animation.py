@@ -12,11 +12,12 @@ from PIL import ImageChops
 
 import e2e
 from e2e import ALMOST_X, FOOTER_BAND, RED_BAND, THINKING_X, colour_box, colour_mask, colours, stage_of, stray_pixel
-from requirements import FIGURE_BOX, RED, TIMING, WHITE
+from requirements import FIGURE_BOX, RED, TIMING, WHITE, reveal_window
 
 FRAME_PERIOD = 0.05
 TICK = TIMING['tick_ms'] / 1000
-FILM_LENGTH = 10.5  # seconds after the click: the reveal is due at 7.6
+# Seconds after the click: past the latest reveal, and a second of it after.
+FILM_LENGTH = reveal_window()[1] + 1.0
 CLICK_AT = (230, 190)
 # The line's white box may reach to the page's right edge, never left of its start.
 LINE_BOX = (ALMOST_X, RED_BAND[1], RED_BAND[2], RED_BAND[3])
@@ -192,7 +193,9 @@ class OneRound(e2e.SessionTestCase):
         """Guards against a reveal after the wrong number of ticks, or never."""
         reveal = self.scenes.reveal()
         self.assertIsNotNone(reveal, f'no reveal; scenes {self.scenes.list}')
-        self.assertTrue(7.3 <= reveal <= 9.5, f'reveal {reveal:.2f} s after the click')
+        earliest, latest = reveal_window()
+        self.assertTrue(earliest <= reveal <= latest,
+                        f'reveal {reveal:.2f} s after the click, not in {earliest:.2f}-{latest:.2f}')
 
     def test_reveal_stays(self):
         """Guards against a tick after the reveal drawing over the second deal."""
@@ -253,6 +256,8 @@ class ClicksWhileThinking(e2e.SessionTestCase):
         """Guards against a click restarting the animation or jumping to a deal."""
         window = [s.page for s in self.film.shots if self.CLICKS_FROM - 0.3 <= s.at <= self.CLICKS_TO + 0.3]
         self.assertEqual(len(set(window)), 1, f'scenes {self.scenes.list}')
+        # Else the clicks were not made while thinking, and prove nothing.
+        self.assertEqual(stage_of(self.film.pages[window[0]], self.film.art), 1, f'scenes {self.scenes.list}')
 
     def test_second_pass_on_time(self):
         """Guards against a click stopping or restarting the timer."""
@@ -270,7 +275,9 @@ class ClicksWhileThinking(e2e.SessionTestCase):
         """Guards against clicks delaying or hastening the reveal."""
         reveal = self.scenes.reveal()
         self.assertIsNotNone(reveal, f'scenes {self.scenes.list}')
-        self.assertTrue(7.3 <= reveal <= 9.5, f'reveal {reveal:.2f} s after the click')
+        earliest, latest = reveal_window()
+        self.assertTrue(earliest <= reveal <= latest,
+                        f'reveal {reveal:.2f} s after the click, not in {earliest:.2f}-{latest:.2f}')
 
 
 if __name__ == '__main__':

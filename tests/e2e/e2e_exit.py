@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """How the program ends: closed by the window manager or by a signal in any
-stage, and at once when there is no display to show its window on, or the
-platform cannot start on the display there is."""
+stage, under a storm of signals, and at once when there is no display to
+show its window on, or the platform cannot start on the display there is."""
 
 import os
+import random
 import signal
 import subprocess
 import tempfile
@@ -19,7 +20,8 @@ def on_first_deal(program, art):
 
 def thinking(program, art):
     program.click()
-    time.sleep(1.0)  # two pictures in, with the next tick pending
+    if not program.wait_for_thinking(art, 5):
+        raise AssertionError('the click did not start the animation')
 
 
 def on_reveal(program, art):
@@ -48,6 +50,47 @@ class Closing(e2e.SessionTestCase):
     def test_sigterm(self):
         """Guards against a session's SIGTERM cutting the program off instead of closing it."""
         self.assert_ends_cleanly(lambda p: p.process.send_signal(signal.SIGTERM))
+
+
+# A desktop ending its session, a terminal's Ctrl+C and its hang-up, all at
+# once and many times over.
+QUIT_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
+STORM_SIGNALS = 300
+STORM_RUNS = 5  # of each kind of storm
+RANDOM_START = 20261218
+
+
+class SignalStorm(e2e.SessionTestCase):
+    """Hundreds of signals that end the program, sent mid-animation: the
+    first closes the window, and the others, however many and whenever they
+    come while the program closes and exits, must not turn its status 0 into
+    death by a signal."""
+
+    def assert_storm_ends_cleanly(self, pause):
+        rng = random.Random(RANDOM_START)
+        for run in range(STORM_RUNS):
+            with self.subTest(run=run):
+                program = self.shown_program()
+                thinking(program, self.art)
+                # The process is not waited for before the last signal is
+                # sent, so its number cannot pass to another meanwhile.
+                for _ in range(STORM_SIGNALS):
+                    os.kill(program.pid, rng.choice(QUIT_SIGNALS))
+                    if pause:
+                        time.sleep(pause)
+                self.assertEqual(program.closes(), '')
+
+    def test_storm_at_once(self):
+        """Guards against the program dying of a burst of signals that have
+        all come before it has answered the first."""
+        self.assert_storm_ends_cleanly(pause=0)
+
+    def test_storm_through_the_exit(self):
+        """Guards against a signal that comes after the window is gone, while
+        the program exits, killing it with the signal's default action."""
+        # One a millisecond: they keep coming for about as long as the
+        # program takes to close its window and exit.
+        self.assert_storm_ends_cleanly(pause=0.001)
 
 
 class NoDisplay(unittest.TestCase):

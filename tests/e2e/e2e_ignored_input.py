@@ -60,16 +60,20 @@ class IgnoredInput(e2e.SessionTestCase):
         """Guards against other buttons, a dragged-off press or another key starting the animation."""
         self.assert_all_ignored(self.shown_program())
 
-    def test_ignored_on_the_reveal(self):
-        """Guards against other buttons, a dragged-off press or another key dealing again."""
+    def revealed_program(self):
+        """A fresh program with the reveal on the screen."""
         program = self.shown_program()
         play_until_reveal(program, self.art)
-        self.assert_all_ignored(program)
+        self.assertEqual(stage_of(program.grab(), self.art), 2, 'the round did not come to the reveal')
+        return program
+
+    def test_ignored_on_the_reveal(self):
+        """Guards against other buttons, a dragged-off press or another key dealing again."""
+        self.assert_all_ignored(self.revealed_program())
 
     def test_double_click_on_the_reveal_deals_once(self):
         """Guards against the second press of a double click starting the animation."""
-        program = self.shown_program()
-        play_until_reveal(program, self.art)
+        program = self.revealed_program()
         program.click(*INSIDE, repeat=2)
         time.sleep(SETTLE)
         self.assertEqual(stage_of(program.grab(), self.art), 0)
@@ -78,8 +82,7 @@ class IgnoredInput(e2e.SessionTestCase):
 
     def test_held_space_on_the_reveal_deals_once(self):
         """Guards against a held key's repeats each counting as a click."""
-        program = self.shown_program()
-        play_until_reveal(program, self.art)
+        program = self.revealed_program()
         program.session.xdotool('keydown', 'space')
         time.sleep(HOLD)
         program.session.xdotool('keyup', 'space')

@@ -3,7 +3,7 @@
 
 import e2e
 from e2e import FOOTER_BAND, REVEAL_BANDS, colour_box, colours, play_until_reveal, stray_pixel
-from requirements import CARD_BACK, FIRST_SET, GREEN, LINES, SECOND_FACES, WHITE, slot_box
+from requirements import CARD_BACK, FIRST_SET, GREEN, LINES, SECOND_FACES, WHITE, reveal_window, slot_box
 
 ROUNDS = 3
 
@@ -33,9 +33,11 @@ class Rounds(e2e.SessionTestCase):
 
     def test_reveal_on_time_every_round(self):
         """Guards against a reveal that drifts or is lost in later rounds."""
+        earliest, latest = reveal_window()
         for n, t in enumerate(self.reveal_times):
             with self.subTest(round=n):
-                self.assertTrue(7.3 <= t <= 9.5, f'reveal {t:.2f} s after the click')
+                self.assertTrue(earliest <= t <= latest,
+                                f'reveal {t:.2f} s after the click, not in {earliest:.2f}-{latest:.2f}')
 
     def test_reveal_page(self):
         """Guards against a reveal without its two green lines, with leftovers of the animation, or smoothed."""

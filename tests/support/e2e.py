@@ -160,12 +160,13 @@ def stage_of(image, art):
 # ---------------------------------------------------------------- the program
 
 class Program:
-    """The program under test, running in session, and its one window."""
+    """The program under test, running in session, and its one window;
+    extra_env adds to or overrides the session's environment for it."""
 
-    def __init__(self, session):
+    def __init__(self, session, extra_env=None):
         self.session = session
         self.log_name = f'orvenna-{time.monotonic_ns()}'
-        self.process = session.start([PROGRAM], log=self.log_name)
+        self.process = session.start([PROGRAM], extra_env=extra_env, log=self.log_name)
         self.pid = self.process.pid
         self.last_click = 0.0
         self.window = session.window_of(self.pid)
@@ -204,6 +205,14 @@ class Program:
 
     def wait_for_stage(self, stage, art, timeout):
         return poll_until(lambda: stage_of(self.grab(), art) == stage, timeout)
+
+    def wait_for_thinking(self, art, timeout):
+        """Until a picture of the thinking figure is on the page: the
+        animation has begun and its timer runs."""
+        def figure_shown():
+            image = self.grab()
+            return stage_of(image, art) == 1 and isinstance(art.figure(image), int)
+        return poll_until(figure_shown, timeout, interval=0.02)
 
     # -- what a person does
 
@@ -321,14 +330,14 @@ class SessionTestCase(unittest.TestCase):
             raise AssertionError('the first deal never showed; errors:\n' + program.errors())
         return program
 
-    def start_program(self):
-        program = Program(self.session)
+    def start_program(self, extra_env=None):
+        program = Program(self.session, extra_env)
         self.addCleanup(program.end)
         return program
 
-    def shown_program(self):
+    def shown_program(self, extra_env=None):
         """A fresh program whose first deal is on the screen."""
-        program = self.start_program()
+        program = self.start_program(extra_env)
         self.assertTrue(program.wait_for_stage(0, self.art, 30),
                         'the first deal never showed; errors:\n' + program.errors())
         return program

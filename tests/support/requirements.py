@@ -29,6 +29,24 @@ FIGURE_BOX = FIGURE_AT + (FIGURE_AT[0] + FIGURE_SIZE[0], FIGURE_AT[1] + FIGURE_S
 TIMING = dict(_TABLE['timing'])
 
 
+def reveal_window():
+    """(earliest, latest): seconds after a click on the first deal within
+    which the reveal must be on the screen. It is due when the first tick
+    comes, right after the click, and the reveal comes that long after it.
+
+    The clock starts just before the click is sent, so what is measured can
+    only come out late, never early: the early side allows three quarters of
+    a tick, so that a reveal a whole tick early is still out. The late side
+    allows for what lies between the program and the screen's reader:
+    xdotool starting and sending the click, a look at the screen every few
+    tens of milliseconds, and a machine loaded with other builds and tests.
+    The pace of the ticks themselves is checked tick by tick, not here."""
+    due = (TIMING['first_tick_ms'] + TIMING['reveal_after_first_tick_ms']) / 1000
+    early = 0.75 * TIMING['tick_ms'] / 1000
+    late = 1.9
+    return due - early, due + late
+
+
 class Screen:
     def __init__(self, entry):
         self.name = entry['name']

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Decoding PNGs that are broken, cut short or too large for memory: each
+// gives a null image, and what libpng took for it is given back. The PNGs
+// are put together here, chunk by chunk, as the PNG format lays them out.
+#include "PngImage.h"
+
+#include <QTest>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer reports an allocation it cannot make and stops the
+// program, where the C library returns null; null is what these tests are
+// about. A picture's pixels past 4 GiB are refused at once, whatever the
+// machine. LeakSanitizer reports at exit what a decode did not give back.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1:max_allocation_size_mb=4096";
+}
+#endif
+
+namespace {
+
+// libpng refuses a header of more than a million columns or rows; a million
+// of each is a picture of 10^12 pixels.
+constexpr quint32 Huge = 1000000;
+constexpr int Decodes = 2000;
+constexpr qint64 AllowedGrowth = 64 * 1024; // bytes, after all the decodes
+
+enum class TKind { Palette, Colour };
+
+quint32 Crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray BigEndian(quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray Chunk(const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    return BigEndian(static_cast<quint32>(data.size())) + typed + BigEndian(Crc32(typed));
+}
+
+// A PNG whose header says width x height; its pixel data are rows of one
+// colour for a picture of rows x width, which for a whole picture is height.
+QByteArray Png(TKind kind, quint32 width, quint32 height, quint32 rows)
+{
+    const bool palette = kind == TKind::Palette;
+    QByteArray header = BigEndian(width) + BigEndian(height);
+    header += char(8);                 // bits per sample
+    header += char(palette ? 3 : 6);   // indexed, or red, green, blue and alpha
+    header += QByteArray(3, '\0');     // deflate, adaptive filters, not interlaced
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header);
+    if (palette)
+        png += Chunk("PLTE", QByteArray("\x20\x60\xa0\xff\xff\xff", 6));
+    const QByteArray row = QByteArray(1, '\0') // no filter
+                           + (palette ? QByteArray(int(width), '\0') : QByteArray("\x20\x60\xa0\xff", 4).repeated(int(width)));
+    // qCompress puts the length before a zlib stream, which is what IDAT holds.
+    png += Chunk("IDAT", qCompress(row.repeated(int(rows))).mid(4));
+    return png + Chunk("IEND", {});
+}
+
+// Memory the C library has handed out and not had back, in bytes.
+qint64 InUse()
+{
+    return static_cast<qint64>(mallinfo2().uordblks);
+}
+
+// Without the sanitizers: whatever the kernel's overcommit policy, no
+// allocation of a huge picture's pixels can succeed while this stands.
+class TAddressSpaceLimit
+{
+public:
+    TAddressSpaceLimit()
+    {
+#if !defined(__SANITIZE_ADDRESS__)
+        ::getrlimit(RLIMIT_AS, &Before);
+        rlimit limited = Before;
+        limited.rlim_cur = 64ull << 30; // far above what this test uses, far below 10^12
+        ::setrlimit(RLIMIT_AS, &limited);
+#endif
+    }
+    ~TAddressSpaceLimit()
+    {
+#if !defined(__SANITIZE_ADDRESS__)
+        ::setrlimit(RLIMIT_AS, &Before);
+#endif
+    }
+    TAddressSpaceLimit(const TAddressSpaceLimit &) = delete;
+    TAddressSpaceLimit &operator=(const TAddressSpaceLimit &) = delete;
+
+private:
+    rlimit Before = {};
+};
+
+} // namespace
+
+class TestPngImage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Guards against the PNGs put together here being broken in more ways
+    // than the one each case means: whole, they decode to what they hold.
+    void whole_data();
+    void whole();
+
+    // Guards against a broken or too large PNG taken for a picture, or
+    // crashing the decoder.
+    void unreadable_data();
+    void unreadable();
+
+    // Guards against what libpng holds for a decode left behind when the
+    // picture's pixels cannot be had: a start that runs out of memory must
+    // not leak on its way to saying so.
+    void failedDecodesGiveMemoryBack_data();
+    void failedDecodesGiveMemoryBack();
+};
+
+void TestPngImage::whole_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("palette") << Png(TKind::Palette, 5, 3, 3) << QImage::Format_Indexed8;
+    QTest::newRow("colour") << Png(TKind::Colour, 5, 3, 3) << QImage::Format_ARGB32;
+}
+
+void TestPngImage::whole()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(QImage::Format, format);
+    const QImage image = PngImage::FromBytes(png);
+    QCOMPARE(image.format(), format);
+    QCOMPARE(image.size(), QSize(5, 3));
+    QCOMPARE(image.pixel(4, 2), qRgb(0x20, 0x60, 0xa0));
+}
+
+void TestPngImage::unreadable_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::newRow("not a PNG") << QByteArray("GIF89a, or any other file that is no PNG");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("cut short in its header") << Png(TKind::Palette, 5, 3, 3).left(20);
+    QTest::newRow("palette, cut short in its pixels") << Png(TKind::Palette, 5, 3, 3).chopped(20);
+    QTest::newRow("palette, fewer rows than it says") << Png(TKind::Palette, 5, 3, 1);
+    QTest::newRow("colour, fewer rows than it says") << Png(TKind::Colour, 5, 3, 1);
+    QTest::newRow("palette, too large for memory") << Png(TKind::Palette, Huge, Huge, 1);
+    QTest::newRow("colour, too large for memory") << Png(TKind::Colour, Huge, Huge, 1);
+}
+
+void TestPngImage::unreadable()
+{
+    QFETCH(QByteArray, png);
+    const TAddressSpaceLimit limit;
+    QVERIFY(PngImage::FromBytes(png).isNull());
+}
+
+void TestPngImage::failedDecodesGiveMemoryBack_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::newRow("palette") << Png(TKind::Palette, Huge, Huge, 1);
+    QTest::newRow("colour") << Png(TKind::Colour, Huge, Huge, 1);
+    QTest::newRow("fewer rows than it says") << Png(TKind::Palette, 5, 3, 1);
+}
+
+void TestPngImage::failedDecodesGiveMemoryBack()
+{
+    QFETCH(QByteArray, png);
+    const TAddressSpaceLimit limit;
+    PngImage::FromBytes(png); // whatever is made once and kept comes before the count
+    const qint64 before = InUse();
+    for (int n = 0; n < Decodes; ++n)
+        QVERIFY(PngImage::FromBytes(png).isNull());
+    // Under AddressSanitizer the C library's count stands still, and
+    // LeakSanitizer names the leak at exit instead.
+    const qint64 growth = InUse() - before;
+    QVERIFY2(growth < AllowedGrowth, qPrintable(QStringLiteral("%1 bytes more in use after %2 decodes")
+                                                     .arg(growth)
+                                                     .arg(Decodes)));
+}
+
+QTEST_APPLESS_MAIN(TestPngImage)
+
+#include "tst_pngimage.moc"
