@@ -185,6 +185,10 @@ def main():
                         help="another build's directory (an older checkout, say), measured in the same "
                              "session, run for run beside this one; its figures come prefixed with its name")
     parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--ratio", type=int, default=1,
+                        help="the screen's device pixel ratio (its Xft.dpi is 96 times it); the screen is "
+                             "large enough for the page at that zoom, and every figure is prefixed with it "
+                             "where it is not 1")
     args = parser.parse_args()
     builds = [os.path.abspath(b) for b in [args.build] + args.against]
     probes = [os.path.join(b, "bench", "orvenna_probe") for b in builds]
@@ -194,7 +198,9 @@ def main():
     # autolaunch one, and every page the program then writes faults once
     # more after that fork.
     samples = Samples()
-    with XSession(bus=True) as session:
+    # Room for the page at the ratio's zoom, frame and all.
+    size = (1280, 1024) if args.ratio == 1 else (1280 * args.ratio, 800 * args.ratio)
+    with XSession(bus=True, size=size, dpi=96 * args.ratio if args.ratio != 1 else None) as session:
         for probe in probes + [bare]:  # warm the file cache before measuring
             samples.take(f"warming up {probe}", startup, session, [probe])
         ours, theirs = [[] for _ in probes], [[] for _ in probes]
@@ -208,11 +214,12 @@ def main():
                 rounds[n].append(samples.take(f"round {run + 1} of {probe}", one_round, session, probe))
         idle = [samples.take(f"idle CPU of {probe}", idle_ticks, session, probe, 5.0) for probe in probes]
 
+    at = "" if args.ratio == 1 else f"ratio{args.ratio}."
     for n, build in enumerate(builds):
-        prefix = "" if n == 0 else os.path.basename(os.path.dirname(os.path.abspath(build))) + "."
+        prefix = at + ("" if n == 0 else os.path.basename(os.path.dirname(os.path.abspath(build))) + ".")
         for name, value in figures_of(ours[n], theirs[n], rounds[n], idle[n]):
             print(f"{prefix}{name}: {shown(value)}")
-    print(f"lost_samples: {samples.lost}")
+    print(f"{at}lost_samples: {samples.lost}")
 
 
 if __name__ == "__main__":

@@ -122,6 +122,13 @@ void AskForRepeatsAsPresses()
     xcb_discard_reply(connection, asked.sequence);
 }
 
+// Says what stopped the program, in one line, and gives its exit status.
+int Failed(const QString &what)
+{
+    std::fputs(StartFailure::Failed(what).toLocal8Bit().constData(), stderr);
+    return 1;
+}
+
 int Run(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
         const std::function<void(TProgramForm &)> &beforeShow)
 {
@@ -137,18 +144,17 @@ int Run(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
     // Before anything could make Qt ask for the window's accessible object.
     Accessibility::InstallFactory();
     TProgramForm ProgramForm(std::move(random));
+    // What goes wrong later, a picture first drawn that cannot be decoded,
+    // ends the program the same way.
+    QObject::connect(&ProgramForm, &TProgramForm::failed, &ProgramForm, [](const QString &what) {
+        Failed(what);
+        QCoreApplication::exit(1);
+    });
     new TQuitSignals(&ProgramForm); // owned by the window
     if (beforeShow)
         beforeShow(ProgramForm);
     ProgramForm.show();
     return QApplication::exec();
-}
-
-// Says what stopped the program, in one line, and gives its exit status.
-int Failed(const QString &what)
-{
-    std::fputs(StartFailure::Failed(what).toLocal8Bit().constData(), stderr);
-    return 1;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Page.h"
 
 #include "ImageSet.h"
+#include "Palette.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -10,20 +11,57 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 TPage::TPage(QSize designSize, int zoom, TInkLookup prerendered)
     : Design(designSize)
     , PageZoom(zoom)
-    , Bits(designSize * zoom, QImage::Format_RGB32)
+    , Bits(designSize * zoom, QImage::Format_Indexed8)
     , PrerenderedInk(prerendered)
 {
+    Bits.setColorTable(Palette::Table());
     FillWhite();
+}
+
+uchar TPage::IndexOf(QColor colour) const
+{
+    // The program draws in palette colours only; any other goes to the nearest.
+    return static_cast<uchar>(Palette::IndexOf(Palette::Nearest(colour.rgb())));
 }
 
 void TPage::FillWhite()
 {
-    Bits.fill(Qt::white);
+    Bits.fill(IndexOf(Qt::white));
     Shown.clear();
+    Changed = Bits.rect();
+}
+
+QRect TPage::TakeChanged()
+{
+    return std::exchange(Changed, QRect());
+}
+
+void TPage::Paint(QPainter &painter, const QRect &area, qreal ratio) const
+{
+    // Rows a band: a band's 32-bit copy stays small, and each band is still
+    // one blit.
+    constexpr int BandRows = 32;
+    const QRect shown = area.intersected(Bits.rect());
+    if (shown.isEmpty())
+        return;
+    const QList<QRgb> table = Bits.colorTable();
+    QImage band(shown.width(), std::min(BandRows, shown.height()), QImage::Format_RGB32);
+    for (int top = shown.top(); top <= shown.bottom(); top += BandRows) {
+        const int rows = std::min(BandRows, shown.bottom() + 1 - top);
+        for (int y = 0; y < rows; ++y) {
+            const uchar *from = Bits.constScanLine(top + y) + shown.left();
+            auto *to = reinterpret_cast<QRgb *>(band.scanLine(y));
+            for (int x = 0; x < shown.width(); ++x)
+                to[x] = table[from[x]];
+        }
+        painter.drawImage(QRectF(shown.left() / ratio, top / ratio, shown.width() / ratio, rows / ratio), band,
+                          QRectF(0, 0, shown.width(), rows));
+    }
 }
 
 void TPage::SetFont(int points, QColor colour)
@@ -51,13 +89,14 @@ QRect TPage::TextOut(QPoint at, const QString &text)
     }
     const QRect box = ink->Box.translated(at * PageZoom);
     const QRect shown = box.intersected(Bits.rect());
-    const QRgb colour = Colour.rgb();
-    const QRgb white = qRgb(255, 255, 255);
+    const uchar colour = IndexOf(Colour);
+    const uchar white = IndexOf(Qt::white);
     for (int y = shown.top(); y <= shown.bottom(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(Bits.scanLine(y));
+        uchar *row = Bits.scanLine(y);
         for (int x = shown.left(); x <= shown.right(); ++x)
             row[x] = ink->Ink(x - box.left(), y - box.top()) ? colour : white;
     }
+    Changed |= shown;
     if (!box.isEmpty())
         Record({TPageItem::TKind::Line, at, nullptr, -1, text, Points, Colour, box}, true);
     return box;
@@ -69,6 +108,7 @@ void TPage::Draw(const TImageSet &set, int index, QPoint at)
         return;
     const QPoint place = at * PageZoom;
     set.Draw(Bits, index, place);
+    Changed |= QRect(place, set.Size()).intersected(Bits.rect());
     Record({TPageItem::TKind::Picture, at, &set, index, {}, 0, {}, QRect(place, set.Size())}, !set.Masked());
 }
 
@@ -80,7 +120,8 @@ void TPage::SetZoom(int zoom)
     const int points = Points;
     const QColor colour = Colour;
     PageZoom = zoom;
-    Bits = QImage(Design * zoom, QImage::Format_RGB32);
+    Bits = QImage(Design * zoom, QImage::Format_Indexed8);
+    Bits.setColorTable(Palette::Table());
     FillWhite();
     for (const TPageItem &item : shown) {
         if (item.Kind == TPageItem::TKind::Picture) {

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class QPainter;
 class TImageSet;
 
 // One thing the page shows, as composing it left it: a picture of an image
@@ -33,10 +34,11 @@ struct TPageItem
     bool operator==(const TPageItem &) const = default;
 };
 
-// The page is an RGB32 image that only ever holds colours of the halftone
-// palette: pictures are reduced to it when the program is built, and text is
-// drawn unsmoothed in palette colours. Drawing into a true Indexed8 image is
-// not something QPainter can do, and the screen wants 32 bits anyway.
+// The page is an 8-bit image on the 256-colour halftone palette: pictures
+// are reduced to the palette when the program is built, and text is drawn
+// unsmoothed in palette colours. A quarter of the memory of a 32-bit page
+// (a megabyte less at a zoom of 2); it goes to the screen a band of rows at
+// a time (Paint).
 //
 // It is laid out at its design size, at 96 pixels per inch, and drawn at a
 // whole zoom: every place and size given to it is multiplied by the zoom,
@@ -73,6 +75,15 @@ public:
     // sets it shows are made at that zoom.
     void SetZoom(int zoom);
 
+    // The part of the page that changed since the last call, in page pixels.
+    QRect TakeChanged();
+
+    // Puts area (page pixels) of the page on painter's device, one page
+    // pixel to one device pixel of a device of ratio, a band of rows at a
+    // time: no 32-bit copy of the whole page is ever made.
+    void Paint(QPainter &painter, const QRect &area, qreal ratio) const;
+
+    // An Indexed8 image on the palette.
     const QImage &Image() const { return Bits; }
     // What the page shows, in the order it was drawn: every picture and line
     // drawn since the page was last filled white, but those that a later
@@ -94,12 +105,14 @@ public:
 
 private:
     void Record(TPageItem item, bool opaque);
+    uchar IndexOf(QColor colour) const;
 
     QSize Design;
     int PageZoom;
     QImage Bits;
     TInkLookup PrerenderedInk;
     std::vector<TPageItem> Shown;
+    QRect Changed;
     int Points = 8;
     QColor Colour = Qt::black;
 };

@@ -53,9 +53,21 @@ const std::array<QRgb, Size> &Entries()
 
 bool Contains(QRgb c)
 {
+    return IndexOf(c) >= 0;
+}
+
+int IndexOf(QRgb c)
+{
     const QRgb opaque = c | 0xff000000u;
     const auto &e = Entries();
-    return std::find(e.begin(), e.end(), opaque) != e.end();
+    const auto found = std::find(e.begin(), e.end(), opaque);
+    return found == e.end() ? -1 : int(found - e.begin());
+}
+
+const QList<QRgb> &Table()
+{
+    static const QList<QRgb> table(Entries().begin(), Entries().end());
+    return table;
 }
 
 QRgb Nearest(QRgb c)

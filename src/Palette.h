@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QRgb>
 
 #include <array>
@@ -18,6 +19,12 @@ const std::array<QRgb, Size> &Entries();
 
 // True when c (alpha ignored) is one of the entries.
 bool Contains(QRgb c);
+
+// The index of the entry c is (alpha ignored), or -1 when it is none.
+int IndexOf(QRgb c);
+
+// The entries as a colour table, for an Indexed8 image on the palette.
+const QList<QRgb> &Table();
 
 // The entry nearest to c in RGB distance; an entry maps to itself. Ties go to
 // the lower index, so the mapping never depends on anything but the colour.

@@ -25,12 +25,26 @@ public:
 
 } // namespace
 
-QImage FromResource(const QString &name)
+QByteArray ResourceBytes(const QString &name)
 {
     const QResource resource(name);
     if (!resource.isValid())
         return {};
-    return FromBytes(resource.uncompressedData()); // no copy unless rcc compressed it
+    return resource.uncompressedData(); // no copy unless rcc compressed it
+}
+
+QImage FromResource(const QString &name)
+{
+    const QByteArray bytes = ResourceBytes(name);
+    return bytes.isEmpty() ? QImage() : FromBytes(bytes);
+}
+
+QSize SizeOf(const QByteArray &bytes)
+{
+    TPngRead read;
+    if (!png_image_begin_read_from_memory(&read.Png, bytes.constData(), static_cast<size_t>(bytes.size())))
+        return {};
+    return {static_cast<int>(read.Png.width), static_cast<int>(read.Png.height)};
 }
 
 QImage FromBytes(const QByteArray &bytes)

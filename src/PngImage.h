@@ -19,4 +19,12 @@ QImage FromResource(const QString &name);
 // a broken one, or one too large for the memory there is.
 QImage FromBytes(const QByteArray &bytes);
 
+// The bytes a resource holds, without a copy where it is stored uncompressed;
+// empty when there is no such resource.
+QByteArray ResourceBytes(const QString &name);
+
+// The size its header gives a PNG's picture, without decoding it; an empty
+// size when the bytes hold no PNG.
+QSize SizeOf(const QByteArray &bytes);
+
 } // namespace PngImage

@@ -145,10 +145,17 @@ bool TProgramForm::FitToScreen()
     const int zoom = ScreenFit::Zoom(ratio, MaxZoom, DesignSize, FrameAllowance, area);
     const bool rezoomed = zoom != ArtZoom;
     if (rezoomed) {
-        LoadArt(zoom);
         // The same page, drawn again at the new zoom; nothing is dealt anew.
+        const auto rezoom = [this, zoom] {
+            LoadArt(zoom);
+            if (Page)
+                Page->SetZoom(zoom);
+        };
+        // While the window is made, a failure is the start's to report.
         if (Page)
-            Page->SetZoom(zoom);
+            Guarded(rezoom);
+        else
+            rezoom();
     }
     const QSize was = size();
     const QSize logical = ScreenFit::LogicalSize(DesignSize * zoom, ratio);
@@ -159,8 +166,11 @@ bool TProgramForm::FitToScreen()
     setBaseSize(logical);
     setFixedSize(logical);
     const bool resized = size() != was;
-    if (Page && (rezoomed || resized))
-        ShowPage();
+    if (Page && (rezoomed || resized)) {
+        Page->TakeChanged();
+        repaint();
+        emit pageShown();
+    }
     return resized;
 }
 
@@ -214,7 +224,11 @@ void TProgramForm::ShowStage(TStage S)
 
 void TProgramForm::ShowPage()
 {
-    repaint();
+    // What changed is painted at once; the rest of the window shows the
+    // page already.
+    const QRect changed = Page->TakeChanged();
+    const qreal ratio = devicePixelRatioF();
+    repaint(QRectF(QPointF(changed.topLeft()) / ratio, QSizeF(changed.size()) / ratio).toAlignedRect());
     emit pageShown();
 }
 
@@ -230,20 +244,20 @@ void TProgramForm::DrawCards()
         Page->Draw(CardList, Cards[static_cast<size_t>(i)], CardSet::SlotPlace(i));
 }
 
-void TProgramForm::FormPaint()
+void TProgramForm::FormPaint(const QRect &exposed)
 {
     // The page goes with the window: a paint on the way out has nothing to show.
     if (!Page)
         return;
     QPainter painter(this);
-    // The page is drawn at the window's zoom, so one page pixel is one device
-    // pixel. Where the ratio makes the window a device pixel larger than the
-    // page (461 pixels wide at 1.5), that edge is white like the page.
-    const QImage &page = Page->Image();
+    // One page pixel to one device pixel. Where the ratio makes the window a
+    // device pixel larger than the page (461 pixels wide at 1.5), that edge
+    // is white like the page.
     const qreal ratio = devicePixelRatioF();
-    if (QSizeF(size()) * ratio != QSizeF(page.size()))
-        painter.fillRect(rect(), Qt::white);
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(page.size()) / ratio), page);
+    const QRect device = QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio).toAlignedRect();
+    if (!QRect(QPoint(0, 0), Page->Size()).contains(device))
+        painter.fillRect(exposed, Qt::white);
+    Page->Paint(painter, device, ratio);
 }
 
 void TProgramForm::Press()
@@ -253,16 +267,32 @@ void TProgramForm::Press()
 
 void TProgramForm::FormClick()
 {
-    switch (Stage) {
-    case TStage::FirstDeal:
-        ShowStage(TStage::Thinking);
-        break;
-    case TStage::Reveal:
-        ShowStage(TStage::FirstDeal);
-        break;
-    case TStage::Thinking:
-        // The animation runs to its end whatever the user does.
-        break;
+    Guarded([this] {
+        switch (Stage) {
+        case TStage::FirstDeal:
+            ShowStage(TStage::Thinking);
+            break;
+        case TStage::Reveal:
+            ShowStage(TStage::FirstDeal);
+            break;
+        case TStage::Thinking:
+            // The animation runs to its end whatever the user does.
+            break;
+        }
+    });
+}
+
+template <typename TStep>
+void TProgramForm::Guarded(TStep step)
+{
+    // A picture is decoded when it is first drawn; one that cannot be is a
+    // broken build, and the program ends with a word why (see failed).
+    // Nothing may be thrown through Qt's event handling.
+    try {
+        step();
+    } catch (const std::exception &failure) {
+        AnimateTimer->stop();
+        emit failed(QString::fromUtf8(failure.what()));
     }
 }
 
@@ -270,6 +300,11 @@ void TProgramForm::AnimateTimerTimer()
 {
     if (Stage != TStage::Thinking)
         return;
+    Guarded([this] { Tick(); });
+}
+
+void TProgramForm::Tick()
+{
     // QTimer restarts on every setInterval, even to the same value, which
     // would add this handler's own run time to every interval.
     if (AnimateTimer->interval() != TickInterval)
@@ -300,9 +335,9 @@ void TProgramForm::moveEvent(QMoveEvent *)
     }
 }
 
-void TProgramForm::paintEvent(QPaintEvent *)
+void TProgramForm::paintEvent(QPaintEvent *event)
 {
-    FormPaint();
+    FormPaint(event->rect());
 }
 
 void TProgramForm::mousePressEvent(QMouseEvent *event)
@@ -369,7 +404,23 @@ void TProgramForm::showEvent(QShowEvent *)
 {
     // Once the first deal is on the screen and the user is reading it.
     if (!BusyCursorPrepared)
-        QTimer::singleShot(BusyCursorDelay, this, &TProgramForm::PrepareBusyCursor);
+        QTimer::singleShot(BusyCursorDelay, this, &TProgramForm::Prepare);
+}
+
+void TProgramForm::Prepare()
+{
+    PrepareBusyCursor();
+    PreparePictures();
+}
+
+void TProgramForm::PreparePictures()
+{
+    // The pictures the first deal does not show, one an event-loop turn, so
+    // that a click never waits for more than one.
+    Guarded([this] {
+        if (CardList.Prepare() || AnimateList.Prepare())
+            QTimer::singleShot(0, this, &TProgramForm::PreparePictures);
+    });
 }
 
 void TProgramForm::PrepareBusyCursor()

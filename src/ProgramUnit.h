@@ -48,12 +48,14 @@ public:
 signals:
     // A new page is on the screen: a stage was entered, or a tick drew.
     void pageShown();
+    // The window cannot go on: a picture it came to cannot be decoded.
+    void failed(const QString &what);
 
 protected:
     // The window's own events, named after the event they answer.
     void FormCreate();
     void FormDestroy();
-    void FormPaint();
+    void FormPaint(const QRect &exposed);
     void FormClick();
     void AnimateTimerTimer();
 
@@ -76,8 +78,14 @@ private:
     void DrawLine(const TTextLine &line);
     // Puts the page on the screen at once and tells who listens.
     void ShowPage();
+    void Tick();
+    template <typename TStep>
+    void Guarded(TStep step);
     void CentreOnScreen();
+    // Once the first deal is shown: what the rest of the trick needs.
+    void Prepare();
     void PrepareBusyCursor();
+    void PreparePictures();
     // Chooses the zoom for the window's screen, draws the pictures and the
     // page at it, and sizes the window to it. Returns whether the size changed.
     bool FitToScreen();

@@ -116,13 +116,25 @@ int main(int argc, char *argv[])
         // A folder lists the files of the resource that was registered
         // first, and the program's pictures were registered before main:
         // they go, the broken folder comes, and they come back after it.
-        Q_CLEANUP_RESOURCE(orvenna_art);
+        Q_CLEANUP_RESOURCE(orvenna_art_1x);
         if (!QResource::registerResource(QStringLiteral(ORVENNA_BROKEN_PICTURES), folder)) {
             std::fputs("orvenna_start_cases: cannot register " ORVENNA_BROKEN_PICTURES "\n", stderr);
             return 2;
         }
-        Q_INIT_RESOURCE(orvenna_art);
+        Q_INIT_RESOURCE(orvenna_art_1x);
         return RunProgram(argc, argv, nullptr, CloseWhenShown);
+    }
+    if (which == QLatin1String("cut-short-figure")) {
+        // As above, with every figure picture but one whole: the program
+        // starts and shows the first deal, and comes to the broken one when
+        // it prepares the animation, or draws it. It is never closed here.
+        Q_CLEANUP_RESOURCE(orvenna_art_1x);
+        if (!QResource::registerResource(QStringLiteral(ORVENNA_CUT_SHORT_FIGURE), QStringLiteral("/art/figure/1x"))) {
+            std::fputs("orvenna_start_cases: cannot register " ORVENNA_CUT_SHORT_FIGURE "\n", stderr);
+            return 2;
+        }
+        Q_INIT_RESOURCE(orvenna_art_1x);
+        return RunProgram(argc, argv);
     }
     if (which == QLatin1String("no-pipe")) {
         FailPipesOnceStarted = true;

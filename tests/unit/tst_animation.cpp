@@ -24,7 +24,8 @@ public:
 bool FigureIs(const TProgramForm &form, int picture)
 {
     const QImage shown = form.page().Image().copy(QRect(Req::FigurePlace(), Req::FigureSize()));
-    return shown == form.animateList().Picture(picture).convertToFormat(QImage::Format_RGB32);
+    return shown.convertToFormat(QImage::Format_RGB32)
+        == form.animateList().Picture(picture).convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -133,7 +134,7 @@ void TestAnimation::secondLineCoversTheFirst()
     const QRect both = PageCheck::InkArea(page.size(), Req::Line(QStringLiteral("thinking")))
                        | PageCheck::InkArea(page.size(), almost);
     const QImage alone = PageCheck::LoneLine(page.size(), almost).Page;
-    QCOMPARE(page.copy(both), alone.copy(both));
+    QCOMPARE(page.copy(both).convertToFormat(QImage::Format_RGB32), alone.copy(both));
 }
 
 void TestAnimation::realTimerReachesTheReveal()

@@ -143,8 +143,10 @@ void TestArt::imageSetDrawing()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, set.Add(QImage(3, 2, QImage::Format_ARGB32)));
     QCOMPARE(set.Count(), 1);
 
-    QImage page(4, 4, QImage::Format_RGB32);
-    page.fill(Qt::white);
+    // A page as the window's: 8 bits a pixel, on the palette.
+    QImage page(4, 4, QImage::Format_Indexed8);
+    page.setColorTable(Palette::Table());
+    page.fill(uint(Palette::IndexOf(qRgb(255, 255, 255))));
     QImage white = page.copy();
     set.Draw(page, 1, QPoint(0, 0));  // past the end: nothing
     set.Draw(page, -1, QPoint(0, 0)); // before the start: nothing

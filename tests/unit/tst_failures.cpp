@@ -85,6 +85,8 @@ void TestFailures::failure_data()
         << QStringLiteral("corrupt-card") << QStringList{QStringLiteral(":/art/cards/1x/not-a-picture.png")};
     QTest::newRow("a figure picture that is no PNG")
         << QStringLiteral("corrupt-figure") << QStringList{QStringLiteral(":/art/figure/1x/not-a-picture.png")};
+    QTest::newRow("a figure picture cut short, found after the start")
+        << QStringLiteral("cut-short-figure") << QStringList{QStringLiteral(":/art/figure/1x/03.png")};
     QTest::newRow("no pipe for the signals that end the program")
         << QStringLiteral("no-pipe") << QStringList{QStringLiteral("pipe"), QStringLiteral("SIGTERM"),
                                                     QStringLiteral("Too many open files")};

@@ -171,7 +171,7 @@ void TestStages::dealPages()
     QCOMPARE(PageCheck::RecordMismatch(Form->page(), shown), QString());
 
     // What the window shows is the page, pixel for pixel.
-    QCOMPARE(Form->grab().toImage().convertToFormat(QImage::Format_RGB32), page);
+    QCOMPARE(Form->grab().toImage().convertToFormat(QImage::Format_RGB32), page.convertToFormat(QImage::Format_RGB32));
 }
 
 void TestStages::pointsToPixels_data()
@@ -301,7 +301,7 @@ void TestStages::paintNeverChangesState()
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
     const QImage shown = Form->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(TFormState(*Form) == before);
-    QCOMPARE(shown, before.Page);
+    QCOMPARE(shown, before.Page.convertToFormat(QImage::Format_RGB32));
 }
 
 void TestStages::windowDefinition()
