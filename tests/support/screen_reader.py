@@ -30,13 +30,17 @@ AudioALSADevice "null"
 '''
 # The generic module runs this for every utterance, with $DATA the text (its
 # single quotes escaped). It would cut an utterance into chunks at its
-# sentences; the only delimiter it is given never occurs in speech.
+# sentences; the only delimiter it is given never occurs in speech. It
+# recodes the text to the charset of the language Orca names, Latin-1 for
+# one it is not told of: Orca 43 names "en", Orca 48 the locale's
+# language, "C" in the session's C.UTF-8.
 FILE_CONF = '''\
 GenericExecuteSynth "printf '%s\\\\036' \\'$DATA\\' >> {spoken}"
 GenericCmdDependency "printf"
 GenericMaxChunkLength 100000
 GenericDelimiters "{end}"
 GenericLanguage "en" "en" "utf-8"
+GenericLanguage "c" "en" "utf-8"
 AddVoice "en" "MALE1" "en"
 '''
 
@@ -88,6 +92,23 @@ class ScreenReader:
         return poll_until(lambda: test(self.utterances()), timeout)
 
 
+def settings_manager():
+    """Orca's settings manager and the function that names its folder, as
+    the installed Orca offers them: a settings_manager module with
+    get_manager() and get_prefs_dir() (Orca 48, Debian 13), or
+    orca.getSettingsManager() with getPrefsDir() (Orca 43, Debian 12)."""
+    from orca import orca, settings_manager as module
+
+    if hasattr(module, 'get_manager'):
+        manager = module.get_manager()
+        return manager, manager.get_prefs_dir
+    if hasattr(orca, 'getSettingsManager'):
+        manager = orca.getSettingsManager()
+        return manager, manager.getPrefsDir
+    raise SystemExit('this Orca has neither settings_manager.get_manager() nor '
+                     'orca.getSettingsManager(): the harness does not know it')
+
+
 def run_orca(prefs):
     """Runs Orca as /usr/bin/orca would, with its settings in prefs, braille
     off (there is no display for it) and punctuation spoken as punctuation:
@@ -95,10 +116,10 @@ def run_orca(prefs):
     from gi.repository import GLib
     from orca import orca, settings
 
-    manager = orca.getSettingsManager()
+    manager, prefs_dir = settings_manager()
     manager.activate(prefs, {'enableBraille': False,
                              'verbalizePunctuationStyle': settings.PUNCTUATION_STYLE_NONE})
-    sys.path.insert(0, manager.getPrefsDir())
+    sys.path.insert(0, prefs_dir())
     # Orca ends on SIGTERM in a Python handler, which runs only when Python
     # gets a turn; an idle Orca waits in C. A timer gives Python its turns.
     GLib.timeout_add(200, lambda: True)
