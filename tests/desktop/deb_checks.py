@@ -4,19 +4,27 @@
   deb_checks.py build   BUILD_DIR OUT_DIR   makes OUT_DIR/*.deb, unpacks it to OUT_DIR/root
   deb_checks.py control OUT_DIR VERSION     checks the control fields
   deb_checks.py files   OUT_DIR BUILD_DIR   checks the files it carries
+  deb_checks.py layout  OUT_DIR APP_ID      checks that entry, manual page and program agree
 
 cmake and cpack are named by $CMAKE_COMMAND and $CPACK_COMMAND.
 """
 
+import configparser
 import glob
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
+import xml.etree.ElementTree as ET
 
 from checks import run
-import tempfile
+
+# Where Debian puts a game, and the PATH a Debian user's session starts with
+# (/etc/profile), in which a desktop entry's Exec is looked up.
+PROGRAM = "usr/games/orvenna"
+DEBIAN_USER_PATH = ("usr/local/bin", "usr/bin", "bin", "usr/local/games", "usr/games")
 
 
 def build(build_dir, out):
@@ -114,15 +122,58 @@ def files(out, build_dir):
     problems = [f"not in the package: /{f}" for f in sorted(installed - in_deb)]
     problems += [f"in the package only: /{f}" for f in sorted(in_deb - installed)]
 
-    sections = subprocess.run(["readelf", "-S", "-W", os.path.join(root, "usr/bin/orvenna")],
+    sections = subprocess.run(["readelf", "-S", "-W", os.path.join(root, PROGRAM)],
                               check=True, capture_output=True, text=True).stdout
     if ".debug_info" in sections or ".symtab" in sections:
-        problems.append("usr/bin/orvenna is not stripped")
+        problems.append(f"{PROGRAM} is not stripped")
+    return problems
+
+
+def layout(out, app_id):
+    """Debian's game layout, with every file that names the program agreeing:
+    the program in /usr/games, which is what a Debian user's PATH finds for
+    the entry's Exec and the metainfo's binary, and where the manual page
+    says it is."""
+    root = os.path.join(out, "root")
+    problems = []
+    if not os.access(os.path.join(root, PROGRAM), os.X_OK):
+        problems.append(f"no program at /{PROGRAM}")
+
+    def found(name):
+        for folder in DEBIAN_USER_PATH:
+            if os.access(os.path.join(root, folder, name), os.X_OK):
+                return f"{folder}/{name}"
+        return None
+
+    entry = configparser.ConfigParser(interpolation=None, strict=True)
+    entry.optionxform = str
+    entry.read(os.path.join(root, f"usr/share/applications/{app_id}.desktop"), encoding="utf-8")
+    exec_line = entry["Desktop Entry"].get("Exec", "") if entry.has_section("Desktop Entry") else ""
+    command = exec_line.split()[0] if exec_line.split() else ""
+    program = command.lstrip("/") if command.startswith("/") else found(command)
+    if program != PROGRAM:
+        problems.append(f"Exec={exec_line} starts {program}, not /{PROGRAM}")
+
+    meta = ET.parse(os.path.join(root, f"usr/share/metainfo/{app_id}.metainfo.xml")).getroot()
+    for binary in meta.iterfind("provides/binary"):
+        if found(binary.text) != PROGRAM:
+            problems.append(f"metainfo provides binary {binary.text!r}, found at {found(binary.text)}")
+
+    page = subprocess.run(["man", "-l", os.path.join(root, "usr/share/man/man6/orvenna.6.gz")],
+                          env={"PATH": "/usr/bin:/bin", "LC_ALL": "C", "MANWIDTH": "200",
+                               "MANPAGER": "cat", "PAGER": "cat", "HOME": root},
+                          capture_output=True, text=True, errors="replace", timeout=30).stdout
+    files_section = page.split("\nFILES\n", 1)[1] if "\nFILES\n" in page else ""
+    if not re.search(rf"^\s+/{re.escape(PROGRAM)}$", files_section, re.M):
+        problems.append(f"the manual page's FILES does not name /{PROGRAM}")
+    if not re.search(rf"^\s+/usr/share/applications/{re.escape(app_id)}\.desktop$", files_section, re.M):
+        problems.append(f"the manual page's FILES does not name the entry {app_id}.desktop")
     return problems
 
 
 def main():
-    return run({"build": (build, 2), "control": (control, 2), "files": (files, 2)}, __doc__)
+    return run({"build": (build, 2), "control": (control, 2), "files": (files, 2),
+                "layout": (layout, 2)}, __doc__)
 
 
 if __name__ == "__main__":

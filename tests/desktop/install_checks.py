@@ -21,6 +21,8 @@ from PIL import Image
 # Sizes desktops look up most; each must be a real picture of that size, not
 # one scaled picture under several names.
 ICON_SIZES = (48, 64, 128, 256)
+# A game goes in games/ under the prefix, as Debian's policy has it.
+PROGRAM = "games/orvenna"
 
 
 def install(build_dir, prefix):
@@ -30,12 +32,13 @@ def install(build_dir, prefix):
 
 def expected_files(app_id):
     files = {
-        "bin/orvenna",
+        PROGRAM,
         f"share/applications/{app_id}.desktop",
         f"share/metainfo/{app_id}.metainfo.xml",
         f"share/icons/hicolor/scalable/apps/{app_id}.svg",
         "share/man/man6/orvenna.6.gz",
         "share/doc/orvenna/copyright",
+        "share/doc/orvenna/changelog.gz",
     }
     files |= {f"share/icons/hicolor/{n}x{n}/apps/{app_id}.png" for n in ICON_SIZES}
     return files
@@ -56,9 +59,9 @@ def check_tree(prefix, app_id):
     got = installed_files(prefix)
     problems += [f"missing: {f}" for f in sorted(want - got)]
     problems += [f"not expected: {f}" for f in sorted(got - want)]
-    program = os.path.join(prefix, "bin/orvenna")
+    program = os.path.join(prefix, PROGRAM)
     if os.path.exists(program) and not os.access(program, os.X_OK):
-        problems.append("bin/orvenna is not executable")
+        problems.append(f"{PROGRAM} is not executable")
     for n in ICON_SIZES:
         path = os.path.join(prefix, f"share/icons/hicolor/{n}x{n}/apps/{app_id}.png")
         if os.path.exists(path):
@@ -79,9 +82,10 @@ def check_links(prefix, app_id):
     entry.optionxform = str
     entry.read(os.path.join(prefix, f"share/applications/{app_id}.desktop"), encoding="utf-8")
     group = entry["Desktop Entry"]
+    # Looked up on the PATH, which holds the prefix's games/ on Debian.
     program = group["Exec"].split()[0]
-    if not os.access(os.path.join(prefix, "bin", program), os.X_OK):
-        problems.append(f"Exec={group['Exec']} is not an installed program")
+    if "/" in program or not os.access(os.path.join(prefix, os.path.dirname(PROGRAM), program), os.X_OK):
+        problems.append(f"Exec={group['Exec']} is not the installed {PROGRAM}")
     icon = group["Icon"]
     for n in ICON_SIZES:
         if not os.path.exists(os.path.join(prefix, f"share/icons/hicolor/{n}x{n}/apps/{icon}.png")):
@@ -96,7 +100,7 @@ def check_links(prefix, app_id):
     if not launchable or not os.path.exists(os.path.join(prefix, "share/applications", launchable)):
         problems.append(f"metainfo launchable {launchable!r} is not an installed entry")
     for binary in meta.iterfind("provides/binary"):
-        if not os.access(os.path.join(prefix, "bin", binary.text), os.X_OK):
+        if not os.access(os.path.join(prefix, os.path.dirname(PROGRAM), binary.text), os.X_OK):
             problems.append(f"metainfo provides binary {binary.text!r}, which is not installed")
     return problems
 

@@ -2,9 +2,10 @@
 """Checks of the desktop entry and the metainfo as built, one per test:
 
   metadata_checks.py entry    DESKTOP_FILE
-  metadata_checks.py release  METAINFO_FILE VERSION
+  metadata_checks.py release  METAINFO_FILE VERSION CHANGELOG
 """
 
+import re
 import subprocess
 import sys
 
@@ -26,9 +27,10 @@ def check_entry(path):
     return problems
 
 
-def check_release(path, version):
-    """The newest release listed is the version being built: software
-    centres show it as the one installed."""
+def check_release(path, version, changelog):
+    """The newest release listed is the version being built, in the
+    metainfo and in the package's changelog: software centres show it as
+    the one installed, and Debian's changelog names the package's version."""
     releases = ET.parse(path).getroot().findall("releases/release")
     if not releases:
         return ["no release listed"]
@@ -39,11 +41,15 @@ def check_release(path, version):
         problems.append(f"newest release is {newest.get('version')}, the build is {version}")
     if not newest.get("date"):
         problems.append(f"release {newest.get('version')} has no date")
+    with open(changelog, encoding="utf-8") as f:
+        top = re.match(r"orvenna \((\S+)\) ", f.readline())
+    if not top or top.group(1) != version:
+        problems.append(f"the changelog's newest entry is {top and top.group(1)}, the build is {version}")
     return problems
 
 
 def main():
-    return run({"entry": (check_entry, 1), "release": (check_release, 2)}, __doc__)
+    return run({"entry": (check_entry, 1), "release": (check_release, 3)}, __doc__)
 
 
 if __name__ == "__main__":
