@@ -4,9 +4,11 @@
   install_checks.py tree    BUILD_DIR APP_ID
   install_checks.py links   BUILD_DIR APP_ID
   install_checks.py manpage BUILD_DIR APP_ID
+  install_checks.py upgrade BUILD_DIR APP_ID
 
-Each installs the build into a fresh temporary prefix first, with the cmake
-named by $CMAKE_COMMAND.
+Each installs the build into a fresh temporary prefix first (upgrade: one
+that holds the first release's install), with the cmake named by
+$CMAKE_COMMAND.
 """
 
 import configparser
@@ -23,6 +25,10 @@ from PIL import Image
 ICON_SIZES = (48, 64, 128, 256)
 # A game goes in games/ under the prefix, as Debian's policy has it.
 PROGRAM = "games/orvenna"
+# The first release's component ID, with its capital letter, and where it
+# put the program.
+FIRST_APP_ID = "io.github.orvenna.Orvenna"
+FIRST_PROGRAM = "bin/orvenna"
 
 
 def install(build_dir, prefix):
@@ -30,18 +36,23 @@ def install(build_dir, prefix):
                    check=True, stdout=subprocess.DEVNULL)
 
 
-def expected_files(app_id):
+def desktop_files(app_id):
+    """What carries the component ID in its name."""
     files = {
-        PROGRAM,
         f"share/applications/{app_id}.desktop",
         f"share/metainfo/{app_id}.metainfo.xml",
         f"share/icons/hicolor/scalable/apps/{app_id}.svg",
+    }
+    return files | {f"share/icons/hicolor/{n}x{n}/apps/{app_id}.png" for n in ICON_SIZES}
+
+
+def expected_files(app_id):
+    return desktop_files(app_id) | {
+        PROGRAM,
         "share/man/man6/orvenna.6.gz",
         "share/doc/orvenna/copyright",
         "share/doc/orvenna/changelog.gz",
     }
-    files |= {f"share/icons/hicolor/{n}x{n}/apps/{app_id}.png" for n in ICON_SIZES}
-    return files
 
 
 def installed_files(prefix):
@@ -105,6 +116,36 @@ def check_links(prefix, app_id):
     return problems
 
 
+def check_upgrade(prefix, app_id):
+    """Installed over the first release, the install leaves no file of the
+    old names: else the menu shows Orvenna twice, and bin/ comes before
+    games/ on the PATH, so the new entry starts the old program. What the
+    prefix holds of others stays."""
+    problems = []
+    got = installed_files(prefix)
+    for old in sorted(desktop_files(FIRST_APP_ID) | {FIRST_PROGRAM}):
+        if old in got:
+            problems.append(f"the first release's {old} is still there")
+    for other in OTHERS:
+        if other not in got:
+            problems.append(f"{other}, not ours, is gone")
+    problems += [f"missing: {f}" for f in sorted(expected_files(app_id) - got)]
+    return problems
+
+
+# Files of other programs beside ours, in the prefix the upgrade runs in.
+OTHERS = ("bin/orvenna-helper", "share/applications/io.github.orvenna.Orvenna.Helper.desktop")
+
+
+def first_release(prefix):
+    """Fills prefix with the first release's install, and others' files."""
+    for path in sorted(desktop_files(FIRST_APP_ID) | {FIRST_PROGRAM} | set(OTHERS)):
+        full = os.path.join(prefix, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write("#!/bin/sh\n" if path.startswith("bin/") else "")
+
+
 def check_manpage(prefix, app_id):
     """The manual page renders in a plain C locale without a warning, with
     the sections a reader expects."""
@@ -127,7 +168,8 @@ def check_manpage(prefix, app_id):
     return problems
 
 
-CHECKS = {"tree": check_tree, "links": check_links, "manpage": check_manpage}
+CHECKS = {"tree": check_tree, "links": check_links, "manpage": check_manpage,
+          "upgrade": check_upgrade}
 
 
 def main():
@@ -135,6 +177,8 @@ def main():
         sys.exit(__doc__)
     check, build_dir, app_id = sys.argv[1:]
     with tempfile.TemporaryDirectory(prefix="orvenna-install-") as prefix:
+        if check == "upgrade":
+            first_release(prefix)
         install(build_dir, prefix)
         problems = CHECKS[check](prefix, app_id)
     for p in problems:
