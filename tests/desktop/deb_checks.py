@@ -3,6 +3,7 @@
 
   deb_checks.py build   BUILD_DIR OUT_DIR   makes OUT_DIR/*.deb, unpacks it to OUT_DIR/root
   deb_checks.py control OUT_DIR VERSION     checks the control fields
+  deb_checks.py depends OUT_DIR             checks Depends against the libraries the program links
   deb_checks.py files   OUT_DIR BUILD_DIR   checks the files it carries
   deb_checks.py layout  OUT_DIR APP_ID      checks that entry, manual page and program agree
 
@@ -62,14 +63,22 @@ def relation_names(value):
     return names
 
 
+def relations(value):
+    """The clauses of a Depends-style field, spaces made uniform."""
+    return {" ".join(c.split()) for c in value.split(",") if c.strip()}
+
+
+def control_fields(deb):
+    text = subprocess.run(["dpkg-deb", "-f", deb], check=True, capture_output=True,
+                          text=True).stdout
+    return text, {m.group(1): m.group(2)
+                  for m in re.finditer(r"^([A-Za-z-]+): ?(.*(?:\n .*)*)", text, re.M)}
+
+
 def control(out, version):
     """The control fields: what apt and the archive go by."""
     deb = the_deb(out)
-    fields = {}
-    text = subprocess.run(["dpkg-deb", "-f", deb], check=True, capture_output=True,
-                          text=True).stdout
-    for m in re.finditer(r"^([A-Za-z-]+): ?(.*(?:\n .*)*)", text, re.M):
-        fields[m.group(1)] = m.group(2)
+    text, fields = control_fields(deb)
     arch = subprocess.run(["dpkg", "--print-architecture"], check=True, capture_output=True,
                           text=True).stdout.strip()
 
@@ -80,11 +89,9 @@ def control(out, version):
         ("Section", "games", "the package is filed outside games"),
         ("Architecture", arch, "the package is not for this machine's architecture"),
     ]
-    # Libraries dpkg-shlibdeps must have found, and the platform plugins it
-    # cannot see: without qt6-qpa-plugins Qt aborts on X11 before a window shows.
+    # The platform plugins no linker sees (the libraries are the depends
+    # check's): without qt6-qpa-plugins Qt aborts on X11 before a window shows.
     holds = [
-        ("Depends", {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6"},
-         "dpkg-shlibdeps did not run or missed a library"),
         ("Depends", {"qt6-qpa-plugins"}, "the X11 platform plugin is not pulled in"),
         ("Recommends", {"qt6-wayland"}, "the Wayland platform plugin is not suggested"),
     ]
@@ -101,6 +108,62 @@ def control(out, version):
     if not fields.get("Description", "").count("\n"):
         problems.append("Description has no long text")
     print(text)
+    return problems
+
+
+def owner(path):
+    """The installed package that holds the file at path: with /lib merged
+    into /usr/lib, dpkg knows some libraries under one name and the loader
+    under the other."""
+    candidates = [path, os.path.realpath(path)]
+    candidates += [c[len("/usr"):] if c.startswith("/usr/") else "/usr" + c for c in list(candidates)]
+    for candidate in candidates:
+        result = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True)
+        for line in result.stdout.splitlines():
+            if not line.startswith("diversion ") and line.endswith(": " + candidate):
+                return line.split(":")[0]
+    return None
+
+
+def depends(out):
+    """Depends is what dpkg-shlibdeps derives from the packaged program, on
+    this release (libqt6core6 on Debian 12, libqt6core6t64 on Debian 13), and
+    names the package of every library the program links."""
+    deb = the_deb(out)
+    program = os.path.join(out, "root", PROGRAM)
+    _, fields = control_fields(deb)
+    have = relations(fields.get("Depends", ""))
+    problems = []
+
+    # dpkg-shlibdeps wants a source package around the program it reads.
+    with tempfile.TemporaryDirectory(prefix="orvenna-shlibs-") as source:
+        os.makedirs(os.path.join(source, "debian"))
+        with open(os.path.join(source, "debian", "control"), "w") as f:
+            f.write("Source: orvenna\n\nPackage: orvenna\nArchitecture: any\n")
+        result = subprocess.run(["dpkg-shlibdeps", "-O", program], cwd=source,
+                                capture_output=True, text=True, timeout=60)
+    derived = re.search(r"^shlibs:Depends=(.*)$", result.stdout, re.M)
+    if result.returncode != 0 or not derived:
+        return [f"dpkg-shlibdeps failed, status {result.returncode}:\n{result.stderr}"]
+    print("dpkg-shlibdeps derives: " + derived.group(1))
+    for clause in sorted(relations(derived.group(1)) - have):
+        problems.append(f"Depends lacks {clause!r}, which dpkg-shlibdeps derives: "
+                        "it did not run for the package, or ran on something else")
+
+    # Independently of dpkg-shlibdeps: each library the program names, the
+    # package that has it on this machine.
+    dynamic = subprocess.run(["readelf", "-d", "-W", program], check=True, capture_output=True,
+                             text=True).stdout
+    needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", dynamic)
+    loaded = dict(re.findall(r"^\s*(\S+) => (/\S+)", subprocess.run(
+        ["ldd", program], check=True, capture_output=True, text=True).stdout, re.M))
+    names = relation_names(fields.get("Depends", ""))
+    for soname in needed:
+        package = owner(loaded[soname]) if soname in loaded else None
+        if package is None:
+            problems.append(f"no installed package has {soname}, which the program links")
+        elif package.split(":")[0] not in names:
+            problems.append(f"Depends does not name {package}, which has {soname}")
     return problems
 
 
@@ -172,8 +235,8 @@ def layout(out, app_id):
 
 
 def main():
-    return run({"build": (build, 2), "control": (control, 2), "files": (files, 2),
-                "layout": (layout, 2)}, __doc__)
+    return run({"build": (build, 2), "control": (control, 2), "depends": (depends, 1),
+                "files": (files, 2), "layout": (layout, 2)}, __doc__)
 
 
 if __name__ == "__main__":
