@@ -6,6 +6,7 @@
   deb_checks.py depends OUT_DIR             checks Depends against the libraries the program links
   deb_checks.py files   OUT_DIR BUILD_DIR   checks the files it carries
   deb_checks.py layout  OUT_DIR APP_ID      checks that entry, manual page and program agree
+  deb_checks.py lintian OUT_DIR             runs lintian on it
 
 cmake and cpack are named by $CMAKE_COMMAND and $CPACK_COMMAND.
 """
@@ -234,9 +235,50 @@ def layout(out, app_id):
     return problems
 
 
+# What lintian may say: informational tags and notes only. Errors,
+# warnings, pedantic and experimental tags fail, and so does any override
+# but the package's own for AppStream's missing-homepage warning, which
+# stands only while that is all appstreamcli finds.
+LINTIAN_ALLOWED = {"I", "N"}
+OVERRIDDEN = "appstream-metadata-validation-failed"
+HOMEPAGE = "url-homepage-missing"
+
+
+def lintian(out):
+    """lintian --pedantic finds nothing above informational in the package."""
+    result = subprocess.run(["lintian", "--pedantic", "--display-info", "--display-experimental",
+                             "--show-overrides", "--fail-on", "none", the_deb(out)],
+                            capture_output=True, text=True, timeout=300)
+    print(result.stdout + result.stderr)
+    if result.returncode != 0:
+        return [f"lintian exited with status {result.returncode}"]
+    problems = []
+    for line in result.stdout.splitlines():
+        kind = line[:2].rstrip(":")
+        if not line.strip() or kind in LINTIAN_ALLOWED:
+            continue
+        if kind == "O" and line.startswith(f"O: orvenna: {OVERRIDDEN} "):
+            problems += appstream_tree(os.path.join(out, "root"))
+            continue
+        problems.append(line)
+    return problems
+
+
+def appstream_tree(root):
+    """What lintian's AppStream check runs on the package: it must find
+    nothing worse than info but the missing homepage."""
+    result = subprocess.run(["appstreamcli", "validate-tree", "--format=yaml", "--no-net", root],
+                            capture_output=True, text=True, timeout=60)
+    issues = re.findall(r"^- tag: (\S+)\n\s+severity: (\S+)", result.stdout, re.M)
+    print("appstreamcli validate-tree finds: " + (", ".join(f"{t} ({s})" for t, s in issues) or "nothing"))
+    return [f"lintian's {OVERRIDDEN} is overridden, but appstreamcli also finds {tag} ({severity})"
+            for tag, severity in issues
+            if severity not in ("info", "pedantic") and tag != HOMEPAGE]
+
+
 def main():
     return run({"build": (build, 2), "control": (control, 2), "depends": (depends, 1),
-                "files": (files, 2), "layout": (layout, 2)}, __doc__)
+                "files": (files, 2), "layout": (layout, 2), "lintian": (lintian, 1)}, __doc__)
 
 
 if __name__ == "__main__":

@@ -55,6 +55,15 @@ def expected_files(app_id):
     }
 
 
+def homepage_warned(metainfo):
+    """Whether this machine's appstreamcli warns that the metainfo names no
+    homepage (AppStream 1.0 does, 0.16 does not look): then the package
+    carries lintian's override for that warning."""
+    result = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo],
+                            capture_output=True, text=True, timeout=60)
+    return "url-homepage-missing" in result.stdout + result.stderr
+
+
 def installed_files(prefix):
     found = set()
     for top, _, names in os.walk(prefix):
@@ -67,6 +76,8 @@ def check_tree(prefix, app_id):
     """Every file lands where desktops and man look for it, and no other."""
     problems = []
     want = expected_files(app_id)
+    if homepage_warned(os.path.join(prefix, f"share/metainfo/{app_id}.metainfo.xml")):
+        want.add("share/lintian/overrides/orvenna")
     got = installed_files(prefix)
     problems += [f"missing: {f}" for f in sorted(want - got)]
     problems += [f"not expected: {f}" for f in sorted(got - want)]

@@ -36,17 +36,31 @@ def check_entry(path):
 
 # What appstreamcli may say of the metainfo, each for its reason; anything
 # else it says, pedantic hints included, fails.
-#  - unknown-tag developer: AppStream 0.16 (Debian 12) predates the
-#    <developer> block that 1.0 asks for in place of <developer_name>; it
-#    says so as info and passes.
-ACCEPTED = {("I", "unknown-tag", "developer")}
+#  - url-homepage-missing: the project has no homepage, and no address is
+#    made up for one. AppStream's metainfo format makes <url> optional (a
+#    component must have an id, a name and a summary); AppStream 1.0 warns
+#    of a missing homepage, and its validator lets exactly this tag be lowered to
+#    info "in case a component really doesn't have an active homepage".
+#    AppStream 0.16 (Debian 12) does not look for one.
+#  - unknown-tag developer: AppStream 0.16 predates the <developer> block
+#    that 1.0 asks for in place of <developer_name>; it says so as info and
+#    passes.
+ACCEPTED = {("I", "url-homepage-missing", ""), ("I", "unknown-tag", "developer")}
+DEMOTED = "url-homepage-missing"
+
+
+def validate(path, extra):
+    return subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", "--explain",
+                           *extra, path], capture_output=True, text=True, timeout=60)
 
 
 def check_metainfo(path):
     """appstreamcli validates the metainfo with no error or warning, and
     says nothing but what is accepted above."""
-    result = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", "--explain", path],
-                            capture_output=True, text=True, timeout=60)
+    # The homepage's warning is lowered where this appstreamcli knows it.
+    result = validate(path, [f"--override={DEMOTED}=info"])
+    if "not recognized" in result.stdout + result.stderr:
+        result = validate(path, [])
     said = result.stdout + result.stderr
     print(said)
     problems = []
