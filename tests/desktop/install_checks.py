@@ -4,9 +4,11 @@
   install_checks.py tree    BUILD_DIR APP_ID
   install_checks.py links   BUILD_DIR APP_ID
   install_checks.py manpage BUILD_DIR APP_ID
+  install_checks.py upgrade BUILD_DIR APP_ID
 
-Each installs the build into a fresh temporary prefix first, with the cmake
-named by $CMAKE_COMMAND.
+Each installs the build into a fresh temporary prefix first (upgrade: one
+that holds the first release's install), with the cmake named by
+$CMAKE_COMMAND.
 """
 
 import configparser
@@ -21,6 +23,12 @@ from PIL import Image
 # Sizes desktops look up most; each must be a real picture of that size, not
 # one scaled picture under several names.
 ICON_SIZES = (48, 64, 128, 256)
+# A game goes in games/ under the prefix, as Debian's policy has it.
+PROGRAM = "games/orvenna"
+# The first release's component ID, with its capital letter, and where it
+# put the program.
+FIRST_APP_ID = "io.github.orvenna.Orvenna"
+FIRST_PROGRAM = "bin/orvenna"
 
 
 def install(build_dir, prefix):
@@ -28,17 +36,32 @@ def install(build_dir, prefix):
                    check=True, stdout=subprocess.DEVNULL)
 
 
-def expected_files(app_id):
+def desktop_files(app_id):
+    """What carries the component ID in its name."""
     files = {
-        "bin/orvenna",
         f"share/applications/{app_id}.desktop",
         f"share/metainfo/{app_id}.metainfo.xml",
         f"share/icons/hicolor/scalable/apps/{app_id}.svg",
+    }
+    return files | {f"share/icons/hicolor/{n}x{n}/apps/{app_id}.png" for n in ICON_SIZES}
+
+
+def expected_files(app_id):
+    return desktop_files(app_id) | {
+        PROGRAM,
         "share/man/man6/orvenna.6.gz",
         "share/doc/orvenna/copyright",
+        "share/doc/orvenna/changelog.gz",
     }
-    files |= {f"share/icons/hicolor/{n}x{n}/apps/{app_id}.png" for n in ICON_SIZES}
-    return files
+
+
+def homepage_warned(metainfo):
+    """Whether this machine's appstreamcli warns that the metainfo names no
+    homepage (AppStream 1.0 does, 0.16 does not look): then the package
+    carries lintian's override for that warning."""
+    result = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo],
+                            capture_output=True, text=True, timeout=60)
+    return "url-homepage-missing" in result.stdout + result.stderr
 
 
 def installed_files(prefix):
@@ -53,12 +76,14 @@ def check_tree(prefix, app_id):
     """Every file lands where desktops and man look for it, and no other."""
     problems = []
     want = expected_files(app_id)
+    if homepage_warned(os.path.join(prefix, f"share/metainfo/{app_id}.metainfo.xml")):
+        want.add("share/lintian/overrides/orvenna")
     got = installed_files(prefix)
     problems += [f"missing: {f}" for f in sorted(want - got)]
     problems += [f"not expected: {f}" for f in sorted(got - want)]
-    program = os.path.join(prefix, "bin/orvenna")
+    program = os.path.join(prefix, PROGRAM)
     if os.path.exists(program) and not os.access(program, os.X_OK):
-        problems.append("bin/orvenna is not executable")
+        problems.append(f"{PROGRAM} is not executable")
     for n in ICON_SIZES:
         path = os.path.join(prefix, f"share/icons/hicolor/{n}x{n}/apps/{app_id}.png")
         if os.path.exists(path):
@@ -79,9 +104,10 @@ def check_links(prefix, app_id):
     entry.optionxform = str
     entry.read(os.path.join(prefix, f"share/applications/{app_id}.desktop"), encoding="utf-8")
     group = entry["Desktop Entry"]
+    # Looked up on the PATH, which holds the prefix's games/ on Debian.
     program = group["Exec"].split()[0]
-    if not os.access(os.path.join(prefix, "bin", program), os.X_OK):
-        problems.append(f"Exec={group['Exec']} is not an installed program")
+    if "/" in program or not os.access(os.path.join(prefix, os.path.dirname(PROGRAM), program), os.X_OK):
+        problems.append(f"Exec={group['Exec']} is not the installed {PROGRAM}")
     icon = group["Icon"]
     for n in ICON_SIZES:
         if not os.path.exists(os.path.join(prefix, f"share/icons/hicolor/{n}x{n}/apps/{icon}.png")):
@@ -96,9 +122,39 @@ def check_links(prefix, app_id):
     if not launchable or not os.path.exists(os.path.join(prefix, "share/applications", launchable)):
         problems.append(f"metainfo launchable {launchable!r} is not an installed entry")
     for binary in meta.iterfind("provides/binary"):
-        if not os.access(os.path.join(prefix, "bin", binary.text), os.X_OK):
+        if not os.access(os.path.join(prefix, os.path.dirname(PROGRAM), binary.text), os.X_OK):
             problems.append(f"metainfo provides binary {binary.text!r}, which is not installed")
     return problems
+
+
+def check_upgrade(prefix, app_id):
+    """Installed over the first release, the install leaves no file of the
+    old names: else the menu shows Orvenna twice, and bin/ comes before
+    games/ on the PATH, so the new entry starts the old program. What the
+    prefix holds of others stays."""
+    problems = []
+    got = installed_files(prefix)
+    for old in sorted(desktop_files(FIRST_APP_ID) | {FIRST_PROGRAM}):
+        if old in got:
+            problems.append(f"the first release's {old} is still there")
+    for other in OTHERS:
+        if other not in got:
+            problems.append(f"{other}, not ours, is gone")
+    problems += [f"missing: {f}" for f in sorted(expected_files(app_id) - got)]
+    return problems
+
+
+# Files of other programs beside ours, in the prefix the upgrade runs in.
+OTHERS = ("bin/orvenna-helper", "share/applications/io.github.orvenna.Orvenna.Helper.desktop")
+
+
+def first_release(prefix):
+    """Fills prefix with the first release's install, and others' files."""
+    for path in sorted(desktop_files(FIRST_APP_ID) | {FIRST_PROGRAM} | set(OTHERS)):
+        full = os.path.join(prefix, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write("#!/bin/sh\n" if path.startswith("bin/") else "")
 
 
 def check_manpage(prefix, app_id):
@@ -123,7 +179,8 @@ def check_manpage(prefix, app_id):
     return problems
 
 
-CHECKS = {"tree": check_tree, "links": check_links, "manpage": check_manpage}
+CHECKS = {"tree": check_tree, "links": check_links, "manpage": check_manpage,
+          "upgrade": check_upgrade}
 
 
 def main():
@@ -131,6 +188,8 @@ def main():
         sys.exit(__doc__)
     check, build_dir, app_id = sys.argv[1:]
     with tempfile.TemporaryDirectory(prefix="orvenna-install-") as prefix:
+        if check == "upgrade":
+            first_release(prefix)
         install(build_dir, prefix)
         problems = CHECKS[check](prefix, app_id)
     for p in problems:

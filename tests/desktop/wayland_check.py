@@ -2,6 +2,7 @@
 """The program on Wayland, under a headless Weston of its own:
 
   wayland_check.py PROGRAM SCALE
+  wayland_check.py log-formats
 
 The window must come up on the wayland platform (titled, with a buffer of
 at least the window's size at the output's scale), close on SIGTERM with
@@ -9,6 +10,9 @@ status 0, and Qt must print nothing about the platform.
 
 Wayland's own protocol log (WAYLAND_DEBUG=1) shows what the program asks of
 the compositor; no X display is given, so Qt cannot fall back to xcb.
+
+log-formats reads a piece of each release's protocol log, so that both are
+read whichever libwayland the machine has.
 """
 
 import os
@@ -27,6 +31,13 @@ from xsession import sanitizer_options
 PROTOCOL_LINE = re.compile(r"^\[\s*\d+\.\d+\]")
 
 
+def ref(interface, number=r"(\d+)"):
+    """A pattern for the object of interface with number in the protocol
+    log, or for any such object with its number captured: libwayland 1.21
+    (Debian 12) writes wl_surface@13, 1.23 (Debian 13) wl_surface#13."""
+    return re.escape(interface) + "[@#]" + number
+
+
 def parse_window(log):
     """From the protocol log, the title and the latest buffer size committed
     to the toplevel's surface, or None for what did not happen yet."""
@@ -37,28 +48,78 @@ def parse_window(log):
     attached = None
     committed = None
     for line in log.splitlines():
-        m = re.search(r"get_xdg_surface\(new id xdg_surface@\d+, (wl_surface@\d+)\)", line)
+        m = re.search(r"get_xdg_surface\(new id " + ref("xdg_surface") + ", " + ref("wl_surface") + r"\)", line)
         if m and surface is None:
-            surface = m.group(1)
-        m = re.search(r"xdg_toplevel@\d+\.set_title\(\"(.*)\"\)", line)
+            surface = ref("wl_surface", m.group(2))
+        m = re.search(ref("xdg_toplevel") + r"\.set_title\(\"(.*)\"\)", line)
         if m:
-            title = m.group(1)
-        m = re.search(r"create_buffer\(new id (wl_buffer@\d+), \d+, (\d+), (\d+),", line)
+            title = m.group(2)
+        m = re.search(r"create_buffer\(new id " + ref("wl_buffer") + r", \d+, (\d+), (\d+),", line)
         if m:
             buffers[m.group(1)] = (int(m.group(2)), int(m.group(3)))
         if surface:
-            m = re.search(re.escape(surface) + r"\.set_buffer_scale\((\d+)\)", line)
+            m = re.search(surface + r"\.set_buffer_scale\((\d+)\)", line)
             if m:
                 scale = int(m.group(1))
-            m = re.search(re.escape(surface) + r"\.attach\((wl_buffer@\d+), ", line)
+            m = re.search(surface + r"\.attach\(" + ref("wl_buffer") + ", ", line)
             if m:
                 attached = buffers.get(m.group(1))
-            if re.search(re.escape(surface) + r"\.commit\(\)", line) and attached:
+            if re.search(surface + r"\.commit\(\)", line) and attached:
                 committed = attached
     return title, scale, committed
 
 
+# The window's part of a scale-2 protocol log as each libwayland writes it,
+# with the cursor's surface committing a smaller buffer after the window's:
+# the size read must be the window's. (title, scale, size) is what a reader
+# finds in it.
+LOG_FORMATS = [
+    ("libwayland 1.21, Debian 12", """\
+[2886581.953]  -> xdg_wm_base@3.get_xdg_surface(new id xdg_surface@13, wl_surface@7)
+[2886581.987]  -> xdg_toplevel@14.set_title("Orvenna")
+[2886582.004]  -> wl_surface@7.set_buffer_scale(2)
+[2886698.270]  -> wl_surface@7.commit()
+[2886701.640]  -> wl_shm_pool@17.create_buffer(new id wl_buffer@19, 0, 934, 1058, 3736, 0)
+[2886759.795]  -> wl_surface@7.attach(wl_buffer@19, 0, 0)
+[2886759.808]  -> wl_surface@7.commit()
+[2886760.101]  -> wl_shm_pool@21.create_buffer(new id wl_buffer@22, 0, 48, 48, 192, 0)
+[2886760.120]  -> wl_surface@8.attach(wl_buffer@22, 0, 0)
+[2886760.130]  -> wl_surface@8.commit()
+""", ("Orvenna", 2, (934, 1058))),
+    ("libwayland 1.23, Debian 13", """\
+[2892714.600] {Default Queue}  -> xdg_wm_base#3.get_xdg_surface(new id xdg_surface#14, wl_surface#13)
+[2892714.669] {Default Queue}  -> xdg_toplevel#15.set_title("Orvenna")
+[2892714.712] {Default Queue}  -> wl_surface#13.set_buffer_scale(2)
+[2892716.483] {Default Queue}  -> wl_surface#13.commit()
+[2892717.687] {Default Queue}  -> wl_shm_pool#16.create_buffer(new id wl_buffer#17, 0, 934, 1058, 3736, 0)
+[2892775.825] {Default Queue}  -> wl_surface#13.attach(wl_buffer#17, 0, 0)
+[2892775.841] {Default Queue}  -> wl_surface#13.commit()
+[2892776.002] {Default Queue}  -> wl_shm_pool#20.create_buffer(new id wl_buffer#21, 0, 48, 48, 192, 0)
+[2892776.020] {Default Queue}  -> wl_surface#12.attach(wl_buffer#21, 0, 0)
+[2892776.031] {Default Queue}  -> wl_surface#12.commit()
+""", ("Orvenna", 2, (934, 1058))),
+]
+
+
+def log_formats():
+    """Each release's protocol log gives the window's title, scale and size:
+    a parser that knows one format sees no window on the other release."""
+    problems = []
+    for name, log, want in LOG_FORMATS:
+        got = parse_window(log)
+        if got != want:
+            problems.append(f"{name}: read (title, scale, size) {got}, the log says {want}")
+        elif any(not PROTOCOL_LINE.match(line) for line in log.splitlines()):
+            problems.append(f"{name}: a protocol line would count as the program's own output")
+    return problems
+
+
 def main():
+    if sys.argv[1:] == ["log-formats"]:
+        problems = log_formats()
+        for p in problems:
+            print(p)
+        return 1 if problems else 0
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     program, scale = os.path.abspath(sys.argv[1]), int(sys.argv[2])
