@@ -4,9 +4,11 @@
   wayland_check.py PROGRAM SCALE
   wayland_check.py log-formats
 
-The window must come up on the wayland platform (titled, with a buffer of
-at least the window's size at the output's scale), close on SIGTERM with
-status 0, and Qt must print nothing about the platform.
+The window must come up on the wayland platform, titled, with a buffer of
+the page at the output's scale (the page alone where Qt draws no frame of
+its own, a little more where it does), close on SIGTERM with status 0, and
+Qt must print nothing about the platform. Where the window lies is the
+compositor's to choose, and Wayland tells no client.
 
 Wayland's own protocol log (WAYLAND_DEBUG=1) shows what the program asks of
 the compositor; no X display is given, so Qt cannot fall back to xcb.
@@ -114,36 +116,16 @@ def log_formats():
     return problems
 
 
-def main():
-    if sys.argv[1:] == ["log-formats"]:
-        problems = log_formats()
-        for p in problems:
-            print(p)
-        return 1 if problems else 0
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    program, scale = os.path.abspath(sys.argv[1]), int(sys.argv[2])
-    runtime = tempfile.mkdtemp(prefix="orvenna-wl-")
-    os.chmod(runtime, 0o700)
-    socket = f"orvenna-{os.getpid()}"
-    weston = proc = None
+def run_once(program, scale, runtime, socket, base, framed):
+    """Runs the program once on the running Weston; returns what is wrong."""
     problems = []
+    client_log = os.path.join(runtime, "client.log")
+    env = dict(base, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=socket, WAYLAND_DEBUG="1",
+               **sanitizer_options())
+    if not framed:
+        env["QT_WAYLAND_DISABLE_WINDOWDECORATION"] = "1"
+    proc = None
     try:
-        base = {"PATH": "/usr/bin:/bin", "HOME": runtime, "XDG_RUNTIME_DIR": runtime,
-                "LANG": "C.UTF-8"}
-        weston_log = os.path.join(runtime, "weston.log")
-        weston = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", f"--socket={socket}", "--idle-time=0",
-             "--no-config", f"--scale={scale}", f"--log={weston_log}"],
-            env=base, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
-        wait(lambda: listening(os.path.join(runtime, socket)) or weston.poll() is not None,
-             "Weston's socket", 15)
-        if weston.poll() is not None:
-            raise RuntimeError(f"weston exited with status {weston.returncode}:\n" + read(weston_log))
-
-        client_log = os.path.join(runtime, "client.log")
-        env = dict(base, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=socket, WAYLAND_DEBUG="1",
-                   **sanitizer_options())
         with open(client_log, "wb") as log:
             proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL, stdout=log,
                                     stderr=subprocess.STDOUT)
@@ -159,14 +141,18 @@ def main():
             problems.append(f"the program ended by itself, status {proc.returncode}")
 
         title, used_scale, size = parse_window(read(client_log))
+        # The page at the output's scale, one page pixel to one buffer pixel.
         want = (CLIENT_SIZE[0] * scale, CLIENT_SIZE[1] * scale)
         if title != CAPTION:
             problems.append(f"window title is {title!r}, want {CAPTION!r}")
         if used_scale != scale:
             problems.append(f"buffer scale is {used_scale}, the output's is {scale}")
-        # Qt draws its own frame around the page, so the buffer is a little larger.
-        if not size or size[0] < want[0] or size[1] < want[1]:
-            problems.append(f"committed buffer is {size}, want at least {want[0]}x{want[1]}")
+        if framed:
+            # Qt draws its own frame around the page, so the buffer is a little larger.
+            if not size or size[0] < want[0] or size[1] < want[1]:
+                problems.append(f"committed buffer is {size}, want at least {want[0]}x{want[1]}")
+        elif size != want:
+            problems.append(f"without a frame the committed buffer is {size}, want the page's {want[0]}x{want[1]}")
 
         if proc.poll() is None:
             proc.send_signal(signal.SIGTERM)
@@ -179,17 +165,55 @@ def main():
         said = [line for line in read(client_log).splitlines() if not PROTOCOL_LINE.match(line)]
         if said:
             problems.append("the program said:\n" + "\n".join(said))
+    finally:
+        if proc and proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    what = "with Qt's frame" if framed else "without a frame"
+    return [f"{what}: {p}" for p in problems]
+
+
+def main():
+    if sys.argv[1:] == ["log-formats"]:
+        problems = log_formats()
+        for p in problems:
+            print(p)
+        return 1 if problems else 0
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    program, scale = os.path.abspath(sys.argv[1]), int(sys.argv[2])
+    runtime = tempfile.mkdtemp(prefix="orvenna-wl-")
+    os.chmod(runtime, 0o700)
+    socket = f"orvenna-{os.getpid()}"
+    weston = None
+    problems = []
+    try:
+        base = {"PATH": "/usr/bin:/bin", "HOME": runtime, "XDG_RUNTIME_DIR": runtime,
+                "LANG": "C.UTF-8"}
+        weston_log = os.path.join(runtime, "weston.log")
+        weston = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", f"--socket={socket}", "--idle-time=0",
+             "--no-config", f"--scale={scale}", f"--log={weston_log}"],
+            env=base, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+        wait(lambda: listening(os.path.join(runtime, socket)) or weston.poll() is not None,
+             "Weston's socket", 15)
+        if weston.poll() is not None:
+            raise RuntimeError(f"weston exited with status {weston.returncode}:\n" + read(weston_log))
+
+        # As a user sees it, with the frame Qt draws itself around the page;
+        # then without it, where the buffer is the page alone.
+        for framed in (True, False):
+            problems += run_once(program, scale, runtime, socket, base, framed)
     except RuntimeError as e:
         problems.append(str(e))
     finally:
-        for p in (proc, weston):
-            if p and p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+        if weston and weston.poll() is None:
+            weston.terminate()
+            try:
+                weston.wait(5)
+            except subprocess.TimeoutExpired:
+                weston.kill()
+                weston.wait()
         if problems:
             print("--- weston log\n" + read(os.path.join(runtime, "weston.log")))
         shutil.rmtree(runtime, ignore_errors=True)
