@@ -138,6 +138,9 @@ int Run(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
     qInstallMessageHandler(usual);
     PassOnHeldMessages(usual);
 
+    // The name the desktop entry goes by: a Wayland desktop matches the
+    // window to its entry, name and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVENNA_APP_ID));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PngImage::FromResource(QStringLiteral(":/art/icon.png")))));
     AskForRepeatsAsPresses();
 

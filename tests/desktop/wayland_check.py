@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The program on Wayland, under a headless Weston of its own:
 
-  wayland_check.py PROGRAM SCALE
+  wayland_check.py PROGRAM SCALE APP_ID
   wayland_check.py log-formats
 
 The window must come up on the wayland platform, titled, with a buffer of
@@ -40,6 +40,12 @@ def ref(interface, number=r"(\d+)"):
     return re.escape(interface) + "[@#]" + number
 
 
+def app_id_of(log):
+    """The app id the program gives its toplevel window, or None."""
+    ids = re.findall(ref("xdg_toplevel", r"\d+") + r"\.set_app_id\(\"(.*)\"\)", log)
+    return ids[-1] if ids else None
+
+
 def parse_window(log):
     """From the protocol log, the title and the latest buffer size committed
     to the toplevel's surface, or None for what did not happen yet."""
@@ -56,6 +62,7 @@ def parse_window(log):
         m = re.search(ref("xdg_toplevel") + r"\.set_title\(\"(.*)\"\)", line)
         if m:
             title = m.group(2)
+
         m = re.search(r"create_buffer\(new id " + ref("wl_buffer") + r", \d+, (\d+), (\d+),", line)
         if m:
             buffers[m.group(1)] = (int(m.group(2)), int(m.group(3)))
@@ -116,7 +123,7 @@ def log_formats():
     return problems
 
 
-def run_once(program, scale, runtime, socket, base, framed):
+def run_once(program, scale, app_id, runtime, socket, base, framed):
     """Runs the program once on the running Weston; returns what is wrong."""
     problems = []
     client_log = os.path.join(runtime, "client.log")
@@ -145,6 +152,9 @@ def run_once(program, scale, runtime, socket, base, framed):
         want = (CLIENT_SIZE[0] * scale, CLIENT_SIZE[1] * scale)
         if title != CAPTION:
             problems.append(f"window title is {title!r}, want {CAPTION!r}")
+        # A Wayland desktop finds the window's entry, name and icon by it.
+        if app_id_of(read(client_log)) != app_id:
+            problems.append(f"app id is {app_id_of(read(client_log))!r}, the desktop entry's is {app_id!r}")
         if used_scale != scale:
             problems.append(f"buffer scale is {used_scale}, the output's is {scale}")
         if framed:
@@ -179,9 +189,9 @@ def main():
         for p in problems:
             print(p)
         return 1 if problems else 0
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         sys.exit(__doc__)
-    program, scale = os.path.abspath(sys.argv[1]), int(sys.argv[2])
+    program, scale, app_id = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
     runtime = tempfile.mkdtemp(prefix="orvenna-wl-")
     os.chmod(runtime, 0o700)
     socket = f"orvenna-{os.getpid()}"
@@ -203,7 +213,7 @@ def main():
         # As a user sees it, with the frame Qt draws itself around the page;
         # then without it, where the buffer is the page alone.
         for framed in (True, False):
-            problems += run_once(program, scale, runtime, socket, base, framed)
+            problems += run_once(program, scale, app_id, runtime, socket, base, framed)
     except RuntimeError as e:
         problems.append(str(e))
     finally:
