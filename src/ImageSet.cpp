@@ -14,7 +14,7 @@ TImageSet::TImageSet(TTransparency transparency)
 {
 }
 
-void TImageSet::Fit(QSize size, const QString &name)
+void TImageSet::AcceptSize(QSize size, const QString &name)
 {
     if (Pictures.empty())
         PictureSize = size;
@@ -36,7 +36,7 @@ void TImageSet::LoadFolder(const QString &folder)
         const QSize size = PngImage::SizeOf(picture.Encoded);
         if (size.isEmpty())
             throw std::runtime_error("cannot read the picture " + path.toStdString() + ": broken, or too large");
-        loaded.Fit(size, path);
+        loaded.AcceptSize(size, path);
         loaded.Pictures.push_back(std::move(picture));
     }
     *this = std::move(loaded);
@@ -44,7 +44,7 @@ void TImageSet::LoadFolder(const QString &folder)
 
 void TImageSet::Add(const QImage &picture)
 {
-    Fit(picture.size(), QStringLiteral("added"));
+    AcceptSize(picture.size(), QStringLiteral("added"));
     TPicture added{QStringLiteral("added"), {}, picture, {}};
     Decode(added);
     Pictures.push_back(std::move(added));
@@ -55,12 +55,12 @@ void TImageSet::Decode(TPicture &picture) const
     if (!picture.Encoded.isEmpty()) {
         picture.Decoded = PngImage::FromBytes(picture.Encoded);
         if (picture.Decoded.size() != PictureSize)
-            throw std::runtime_error("cannot read the picture " + picture.Name.toStdString() + ": broken, or too large");
+            throw std::runtime_error("cannot read the picture " + picture.Resource.toStdString() + ": broken, or too large");
         picture.Encoded.clear();
     }
     QImage indexed = Palette::ExactIndexed(picture.Decoded);
     if (indexed.isNull())
-        throw std::invalid_argument("the picture " + picture.Name.toStdString() + " has more than 256 colours");
+        throw std::invalid_argument("the picture " + picture.Resource.toStdString() + " has more than 256 colours");
     // One bit of mask: an entry is clear or opaque, nothing in between.
     QList<QRgb> table = indexed.colorTable();
     for (int i = 0; i < int(table.size()); ++i) {
@@ -69,7 +69,7 @@ void TImageSet::Decode(TPicture &picture) const
         c = clear ? qRgba(0, 0, 0, 0) : (c | 0xff000000u);
         const int entry = clear ? -1 : Palette::IndexOf(c);
         if (!clear && entry < 0)
-            throw std::invalid_argument("the picture " + picture.Name.toStdString()
+            throw std::invalid_argument("the picture " + picture.Resource.toStdString()
                                         + " has colours the page's palette lacks");
         picture.ToPage[static_cast<size_t>(i)] = static_cast<short>(entry);
     }

@@ -63,7 +63,7 @@ public:
 private:
     struct TPicture
     {
-        QString Name;
+        QString Resource; // where it comes from, to say which one failed
         QByteArray Encoded; // until decoded
         QImage Decoded;
         // Each entry of the picture's colour table as the palette's index;
@@ -72,7 +72,7 @@ private:
     };
 
     void Decode(TPicture &picture) const;
-    void Fit(QSize size, const QString &name);
+    void AcceptSize(QSize size, const QString &name);
 
     TTransparency Transparency;
     QSize PictureSize;

@@ -33,7 +33,7 @@ void CentreFrameOnScreen(QWidget &window)
 TScreenKeeper::TScreenKeeper(QWidget *window, std::function<bool()> fit)
     : QObject(window)
     , Window(window)
-    , Fit(std::move(fit))
+    , FitWindow(std::move(fit))
 {
     Window->installEventFilter(this);
     Watch(Window->screen());
@@ -81,7 +81,7 @@ void TScreenKeeper::Watch(QScreen *screen)
 
 void TScreenKeeper::Keep()
 {
-    const bool resized = Fit();
+    const bool resized = FitWindow();
     if (!Window->isVisible() || !Window->screen() || PlacesItsOwnWindows())
         return;
     if (resized || !ScreenFit::MayStay(Window->screen()->availableGeometry(), Window->frameGeometry()))

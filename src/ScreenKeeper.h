@@ -40,7 +40,7 @@ private:
     void Keep();
 
     QWidget *Window;
-    std::function<bool()> Fit;
+    std::function<bool()> FitWindow;
     QPointer<QScreen> Watched;
     bool Placed = false;
 };
