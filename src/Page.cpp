@@ -194,7 +194,8 @@ QString TPage::FaceFamily()
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/PTSans-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty())
-            throw std::runtime_error("the built-in text face could not be loaded");
+            throw std::runtime_error("no face to render text with: the program draws only the lines rendered "
+                                     "for it when it was built (art/lines/), and a tool or test must link the face");
         return families.first();
     }();
     return family;

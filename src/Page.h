@@ -50,8 +50,8 @@ class TPage
 public:
     // prerendered, when given, is asked for a text's ink before the face
     // renders it: starting the font machinery at run time costs more than
-    // the rest of the start-up, so the program's own lines are rendered when
-    // it is built.
+    // the rest of the start-up, so the program's own lines are rendered
+    // ahead (art/lines/).
     TPage(QSize designSize, int zoom, TInkLookup prerendered = nullptr);
 
     // Fills the whole page with white; nothing drawn before survives.
@@ -97,10 +97,13 @@ public:
     // 16 pt is 21 px at the design resolution of 96 pixels per inch.
     static int PixelsFromPoints(int points);
 
-    // Renders text from the built-in face at pixelSize, unsmoothed.
+    // Renders text from the face at pixelSize, unsmoothed. The face is
+    // compiled into the tools and tests that link it (orvenna_face), not
+    // into the program, which draws only the lines rendered for it.
     static TOwnedTextInk RenderInk(const QString &text, int pixelSize);
 
-    // Registers the face compiled into the program, once; returns its family.
+    // Registers the face, once; returns its family. Throws where it is not
+    // linked in.
     static QString FaceFamily();
 
 private:

@@ -37,7 +37,9 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QByteArray data = "// Written by textprep from the program's lines when it was built.\n"
+    QByteArray data = "// SPDX-License-Identifier: GPL-3.0-or-later\n"
+                      "// Written by textprep (cmake --build BUILD --target lines) from the program's lines:\n"
+                      "// their ink at every zoom, rendered from PT Sans.\n"
                       "#include \"PrerenderedLines.h\"\n\nnamespace {\n\n";
     QByteArray table = "const PrerenderedLines::TLine PrerenderedLines::All[] = {\n";
     int count = 0;

@@ -44,23 +44,45 @@ inline TLoneLine LoneLine(QSize size, const Req::TLine &line, int zoom = 1)
     return out;
 }
 
+// The program's lines are rendered from the face once, on one release, and
+// their ink committed (art/lines/); the face on another release may shade a
+// few edge pixels of a line at a zoom of 2 or 3 otherwise: at most 33 of a
+// line's 14159 ink pixels, measured between Debian 12 and 13, and none at 1.
+// A line moved by a pixel, a size or a colour off changes a third of its
+// pixels or more.
+constexpr double OtherFaceAllowance = 0.01;
+
+inline int Allowed(int inkPixels)
+{
+    return int(inkPixels * OtherFaceAllowance);
+}
+
 // Empty when the page shows line whole and in place: every pixel of its ink
-// in its colour, and nothing else but white around the ink. Else the first
-// pixel that differs.
+// in its colour, and nothing else but white around the ink, but for the
+// few pixels another release's face may draw otherwise. Else the first pixel
+// that differs and how many do.
 inline QString LineShown(const QImage &page, const Req::TLine &line, int zoom = 1)
 {
     const TLoneLine lone = LoneLine(page.size(), line, zoom);
     if (lone.Ink.isEmpty())
         return QStringLiteral("the line has no ink");
+    int ink = 0, differ = 0;
+    QString first;
     for (int y = lone.Ink.top(); y <= lone.Ink.bottom(); ++y)
-        for (int x = lone.Ink.left(); x <= lone.Ink.right(); ++x)
-            if (page.pixel(x, y) != lone.Page.pixel(x, y))
-                return QStringLiteral("\"%1\": (%2, %3) is #%4, want #%5")
-                    .arg(line.Text)
-                    .arg(x)
-                    .arg(y)
-                    .arg(page.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'))
-                    .arg(lone.Page.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'));
+        for (int x = lone.Ink.left(); x <= lone.Ink.right(); ++x) {
+            ink += lone.Page.pixel(x, y) == line.Colour.rgb();
+            if (page.pixel(x, y) == lone.Page.pixel(x, y))
+                continue;
+            if (differ++ == 0)
+                first = QStringLiteral("\"%1\": (%2, %3) is #%4, want #%5")
+                            .arg(line.Text)
+                            .arg(x)
+                            .arg(y)
+                            .arg(page.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'))
+                            .arg(lone.Page.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'));
+        }
+    if (differ > Allowed(ink))
+        return first + QStringLiteral(", and %1 pixels in all of its %2").arg(differ).arg(ink);
     return {};
 }
 

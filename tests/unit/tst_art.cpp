@@ -3,6 +3,7 @@
 // program: sizes, masks, colours and the cards' suits.
 #include "ImageSet.h"
 #include "Page.h"
+#include "PageCheck.h"
 #include "Palette.h"
 #include "PrerenderedLines.h"
 #include "Requirements.h"
@@ -90,8 +91,8 @@ private slots:
     void figurePictures();
     // Guards against an icon with more than 16 colours or soft edges.
     void icon();
-    // Guards against a line the build did not render, or whose rendering
-    // went stale or drifted from what the face draws: box and every pixel.
+    // Guards against a line whose ink was not rendered, went stale (a line
+    // changed without the lines target) or drifted from what the face draws.
     void prerenderedLines_data();
     void prerenderedLines();
     // Guards against a page that, moved to another zoom (the window on
@@ -275,23 +276,30 @@ void TestArt::prerenderedLines()
     const Req::TLine line = Req::Line(name);
     const int pixels = line.Pixels * zoom;
     const TTextInk *built = PrerenderedLines::Find(line.Text, pixels);
-    QVERIFY(built);
+    QVERIFY2(built, "the line is not among the rendered ones: cmake --build BUILD --target lines");
     const TOwnedTextInk live = TPage::RenderInk(line.Text, pixels);
     QCOMPARE(built->Box, live.Ink.Box);
     QCOMPARE(built->BytesPerLine, live.Ink.BytesPerLine);
-    const auto bytes = static_cast<size_t>(built->BytesPerLine * built->Box.height());
-    QVERIFY(std::equal(built->Bits, built->Bits + bytes, live.Storage.begin(), live.Storage.end()));
+    // What the face draws here, but for the few edge pixels another
+    // release's face draws otherwise.
+    int ink = 0, differ = 0;
+    for (int y = 0; y < built->Box.height(); ++y)
+        for (int x = 0; x < built->Box.width(); ++x) {
+            ink += live.Ink.Ink(x, y);
+            differ += built->Ink(x, y) != live.Ink.Ink(x, y);
+        }
+    QVERIFY2(differ <= PageCheck::Allowed(ink),
+             qPrintable(QStringLiteral("%1 of %2 ink pixels differ from the face's: cmake --build BUILD --target lines")
+                            .arg(differ)
+                            .arg(ink)));
 
-    // Drawn on a page, both look the same, and cover what lay beneath.
+    // Drawn on a page, the line covers what lay beneath, on its box.
     const TImageSet frames = LoadedFrames(zoom);
-    TPage withBuilt(Req::ClientSize(), zoom, PrerenderedLines::Find);
-    TPage withLive(Req::ClientSize(), zoom);
-    for (TPage *page : {&withBuilt, &withLive}) {
-        page->Draw(frames, 1, Req::FigurePlace()); // something to cover
-        page->SetFont(line.Points, line.Colour);
-    }
-    QCOMPARE(withBuilt.TextOut(line.At, line.Text), withLive.TextOut(line.At, line.Text));
-    QCOMPARE(withBuilt.Image(), withLive.Image());
+    TPage page(Req::ClientSize(), zoom, PrerenderedLines::Find);
+    page.Draw(frames, 1, Req::FigurePlace()); // something to cover
+    page.SetFont(line.Points, line.Colour);
+    QCOMPARE(page.TextOut(line.At, line.Text), built->Box.translated(line.At * zoom));
+    QCOMPARE(PageCheck::LineShown(page.Image(), line, zoom), QString());
 }
 
 void TestArt::pageDrawnAgainAtAnotherZoom()
