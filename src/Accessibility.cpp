@@ -3,23 +3,36 @@
 
 #include "Cards.h"
 #include "ProgramUnit.h"
+#include "ScreenReaderWatch.h"
 #include "Texts.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QMetaObject>
 #include <QStringList>
+#include <QTimer>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+// Qt 6.8 brought announcements: words that a screen reader speaks as they
+// come. Before it, a notice is an object shown with the words as its name.
+#define ORVENNA_ANNOUNCEMENTS (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0))
+
 namespace {
+
+// The AT-SPI event a screen reader hears the notices through.
+#if ORVENNA_ANNOUNCEMENTS
+const QString NoticeEvent = QStringLiteral("object:announcement");
+#else
+const QString NoticeEvent = QStringLiteral("object:state-changed:showing");
+#endif
 
 const QString FigureName = QStringLiteral("задумчивая фигурка");
 
@@ -103,34 +116,6 @@ private:
     QRect Box; // in page pixels; empty for a notice
 };
 
-// Calls back when the window becomes the active one.
-class TActivationWatch : public QObject
-{
-public:
-    explicit TActivationWatch(std::function<void()> activated)
-        : Activated(std::move(activated))
-    {
-    }
-
-    void Soon()
-    {
-        // Qt tells the screen reader about the window itself only after
-        // this event: what is said about the page comes after the window's
-        // name.
-        QMetaObject::invokeMethod(this, Activated, Qt::QueuedConnection);
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::WindowActivate)
-            Soon();
-        return false;
-    }
-
-private:
-    std::function<void()> Activated;
-};
-
 // The window as a frame whose children are what the page shows, with a
 // press action that does what a click does.
 class TFormAccessible : public QAccessibleWidget
@@ -138,8 +123,9 @@ class TFormAccessible : public QAccessibleWidget
 public:
     explicit TFormAccessible(TProgramForm *form)
         : QAccessibleWidget(form, QAccessible::Window)
-        , Watch(std::make_unique<TActivationWatch>([this] { AnnouncePage(); }))
+        , Follower(std::make_unique<QObject>())
     {
+#if !ORVENNA_ANNOUNCEMENTS
         // Two notices taking turns: a screen reader reads a notice's name a
         // little after it is shown, and of two shows of one object close
         // together it keeps only the last.
@@ -147,23 +133,20 @@ public:
             notice = new TItemAccessible(*this, QAccessible::Notification, QString(), QRect());
             QAccessible::registerAccessibleInterface(notice);
         }
-        form->installEventFilter(Watch.get());
+#endif
         // Each new page, once it is on the screen; the connection goes with
         // this object, so a window nobody asked about pays one empty signal.
-        QObject::connect(form, &TProgramForm::pageShown, Watch.get(), [this] {
+        QObject::connect(form, &TProgramForm::pageShown, Follower.get(), [this] {
             if (QAccessible::isActive())
                 Announce(Follow());
         });
-        // Asked for by the screen reader's first look at an open window:
-        // tell it what the page shows.
-        if (form->isActiveWindow())
-            Watch->Soon();
     }
 
     ~TFormAccessible() override
     {
         for (TItemAccessible *notice : Notices)
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notice));
+            if (notice)
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notice));
         for (const auto &[key, item] : Items)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(item));
     }
@@ -263,10 +246,17 @@ public:
             return;
         if (!cards.isEmpty())
             lines << cards.join(QStringLiteral(", "));
+        const QString words = lines.join(u'\n');
+#if ORVENNA_ANNOUNCEMENTS
+        // The words travel with the event: nothing for a screen reader to
+        // read later from an object whose name has moved on since.
+        QAccessibleAnnouncementEvent event(this, words);
+#else
         TItemAccessible *notice = Notices[NextNotice];
         NextNotice = (NextNotice + 1) % Notices.size();
-        notice->SetName(lines.join(u'\n'));
+        notice->SetName(words);
         QAccessibleEvent event(notice, QAccessible::ObjectShow);
+#endif
         QAccessible::updateAccessibility(&event);
     }
 
@@ -315,8 +305,8 @@ private:
         return made;
     }
 
-    std::unique_ptr<TActivationWatch> Watch;
-    std::array<TItemAccessible *, 2> Notices{};
+    std::unique_ptr<QObject> Follower; // holds the connection to the window's pages
+    std::array<TItemAccessible *, 2> Notices{}; // none where announcements carry the words
     size_t NextNotice = 0;
     mutable std::map<TItemOnPage::TKey, TItemAccessible *> Items;
     mutable std::vector<TItemAccessible *> Shown; // the children, in reading order
@@ -365,13 +355,78 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
     return nullptr;
 }
 
+// Tells the page that is showing to a screen reader that has just come to
+// it: when the user comes to the window, and when a reader starts while the
+// window is the active one. Without the cards a user cannot play.
+class TPageTeller : public QObject
+{
+public:
+    explicit TPageTeller(TProgramForm &form)
+        : QObject(&form)
+        , Form(form)
+    {
+        form.installEventFilter(this);
+        auto *watch = new TScreenReaderWatch(NoticeEvent, this);
+        connect(watch, &TScreenReaderWatch::readerStarted, this, [this] { Tell(ReaderTries); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // Qt tells the screen reader about the window itself only after
+        // this event: what is said about the page comes after its name.
+        if (event->type() == QEvent::WindowActivate)
+            QMetaObject::invokeMethod(this, [this] { Tell(0); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    // A reader that has just started may be heard by Qt a moment after it
+    // is heard here: asked again every tenth of a second, for three seconds.
+    static constexpr int ReaderTries = 30;
+
+    void Tell(int triesLeft)
+    {
+        if (!Form.isActiveWindow())
+            return;
+        if (!QAccessible::isActive()) {
+            if (triesLeft > 0)
+                QTimer::singleShot(100, this, [this, triesLeft] { Tell(triesLeft - 1); });
+            return;
+        }
+        if (auto *window = dynamic_cast<TFormAccessible *>(QAccessible::queryAccessibleInterface(&Form)))
+            window->AnnouncePage();
+    }
+
+    TProgramForm &Form;
+};
+
 } // namespace
 
 namespace Accessibility {
 
+void KeepReachable()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.4 reads whether accessibility is on once, when the accessibility
+    // bus appears, and never hears it turn on later: a screen reader started
+    // after the program would never find it. Qt offers no public way to
+    // start its bridge later, so it starts with the program wherever an
+    // accessibility bus runs; without one it costs nothing. Qt 6.8 follows
+    // the bus's status itself. A setting of the user's own is kept.
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+#endif
+}
+
 void InstallFactory()
 {
     QAccessible::installFactory(Factory);
+}
+
+void TellPages(TProgramForm &form)
+{
+    new TPageTeller(form); // owned by the window
 }
 
 } // namespace Accessibility

@@ -5,12 +5,23 @@
 // asks for it.
 #pragma once
 
+class TProgramForm;
+
 namespace Accessibility {
+
+// Lets a screen reader that starts after the program still reach it. Called
+// before the application object exists.
+void KeepReachable();
 
 // Lets Qt ask for the window's accessible objects once assistive technology
 // wants them. Builds nothing itself. The window's object follows each new
 // page (TProgramForm::pageShown) and tells assistive technology what is new
-// on it: its lines, then its cards in slot order.
+// on it, in one notice: its lines, then its cards in slot order.
 void InstallFactory();
+
+// Tells the page that is showing whenever a screen reader comes to the
+// window: when the window becomes the active one, and when a reader starts
+// while it is. The window owns what this makes.
+void TellPages(TProgramForm &form);
 
 } // namespace Accessibility

@@ -132,6 +132,7 @@ int Failed(const QString &what)
 int Run(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
         const std::function<void(TProgramForm &)> &beforeShow)
 {
+    Accessibility::KeepReachable();
     StartHolding();
     const QtMessageHandler usual = qInstallMessageHandler(HoldMessage);
     QApplication application(argc, argv);
@@ -147,6 +148,7 @@ int Run(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
     // Before anything could make Qt ask for the window's accessible object.
     Accessibility::InstallFactory();
     TProgramForm ProgramForm(std::move(random));
+    Accessibility::TellPages(ProgramForm);
     // What goes wrong later, a picture first drawn that cannot be decoded,
     // ends the program the same way.
     QObject::connect(&ProgramForm, &TProgramForm::failed, &ProgramForm, [](const QString &what) {

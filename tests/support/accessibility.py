@@ -10,16 +10,24 @@ import os
 
 from xsession import poll_until
 
-# The events a screen reader listens to for a page that changes.
-LISTENED = ('object:children-changed', 'object:state-changed:showing')
+# The events a screen reader listens to for a page that changes; a toolkit
+# tells a notice as an object shown or, where it has them, as an
+# announcement.
+LISTENED = ('object:children-changed', 'object:state-changed:showing', 'object:announcement')
+ANNOUNCEMENT = 'object:announcement'
 
 
 class Heard:
     """One event, read as it came: its type, and the role and name of the
-    object it is about (for a child added or removed, of the child)."""
+    object it is about (for a child added or removed, of the child); for an
+    announcement, its words as the name."""
 
     def __init__(self, event):
         self.type = event.type
+        if self.type.startswith(ANNOUNCEMENT):
+            # The words come with the event.
+            self.role, self.name = None, event.any_data
+            return
         about = event.any_data if self.type.startswith('object:children-changed') else event.source
         try:
             self.role = about.getRoleName()
@@ -90,6 +98,13 @@ class Reader:
                 return action.doAction(i)
         return False
 
+
+
+def is_notice(heard, notice_role):
+    """Whether heard tells a notice: an object of notice_role shown, or an
+    announcement."""
+    return heard.type.startswith(ANNOUNCEMENT) or (
+        heard.type.startswith('object:state-changed:showing') and heard.role == notice_role)
 
 
 def notice_words(page, image, art):

@@ -7,6 +7,7 @@
 #include "FormFixture.h"
 #include "PageCheck.h"
 #include "Requirements.h"
+#include "ScreenReaderWatch.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -29,13 +30,14 @@ namespace {
 
 const QPoint Inside(230, 200);
 
-// An event as assistive technology receives it, about one of the page's
-// objects or a notice (neither has a QObject of its own).
+// An event as assistive technology receives it: one of the page's objects
+// (none has a QObject of its own) created or destroyed, or a notice told,
+// as an announcement where the toolkit has them, else as an object shown.
 struct TEvent
 {
     QAccessible::Event Type;
     QAccessibleInterface *Source;
-    QString Said; // a notice's words when it is shown
+    QString Said; // a notice's words when it is told
 };
 
 std::vector<TEvent> Events;
@@ -43,12 +45,19 @@ std::vector<TEvent> Events;
 void Record(QAccessibleEvent *event)
 {
     QAccessibleInterface *source = event->accessibleInterface();
+    const QAccessible::Event type = event->type();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (type == QAccessible::Announcement) {
+        Events.push_back({type, source, static_cast<QAccessibleAnnouncementEvent *>(event)->message()});
+        return;
+    }
+#endif
     if (!source || source->object())
         return;
-    const QAccessible::Event type = event->type();
-    if (type != QAccessible::ObjectCreated && type != QAccessible::ObjectDestroyed && type != QAccessible::ObjectShow)
-        return;
-    Events.push_back({type, source, source->role() == QAccessible::Notification ? source->text(QAccessible::Name) : QString()});
+    if (type == QAccessible::ObjectCreated || type == QAccessible::ObjectDestroyed)
+        Events.push_back({type, source, QString()});
+    else if (type == QAccessible::ObjectShow && source->role() == QAccessible::Notification)
+        Events.push_back({type, source, source->text(QAccessible::Name)});
 }
 
 void SetActive(bool active)
@@ -207,6 +216,16 @@ std::vector<TEvent> EventsOf(QAccessible::Event type)
     return out;
 }
 
+// The notices told, however the toolkit tells them.
+std::vector<TEvent> Notices()
+{
+    std::vector<TEvent> out;
+    for (const TEvent &e : Events)
+        if (e.Type != QAccessible::ObjectCreated && e.Type != QAccessible::ObjectDestroyed)
+            out.push_back(e);
+    return out;
+}
+
 QStringList SortedNames(const std::vector<QAccessibleInterface *> &items)
 {
     QStringList out;
@@ -257,13 +276,22 @@ private slots:
     // objects it speaks of exist, or a tick that repeats what was said.
     void events_data();
     void events();
-    // Guards against two notices in a row on one object (a screen reader
-    // keeps only the last) and a notice whose words change before they
-    // are read.
-    void noticesTakeTurns();
+    // Guards against words a screen reader reads stale: Orca 48 reads a
+    // notice object's name from its cache, where it may be two changes old,
+    // and of two shows of one object close together Orca 43 keeps the last.
+    void noticesNeverStale();
     // Guards against a window whose page is not heard when the user comes
     // to it: a screen reader says only the window's name then.
     void activationTellsThePage();
+    // Guards against a screen reader started while the window is open that
+    // never hears the cards, or one that hears a page of a window the user
+    // is not in.
+    void readerStartingTellsThePage_data();
+    void readerStartingTellsThePage();
+    // Guards against a screen reader's listener taken for another event,
+    // or missed for the way the registry spells it.
+    void listenerCovers_data();
+    void listenerCovers();
     // Guards against objects that follow only pages told while a screen
     // reader listened: one that starts mid-trick must find the page as it is.
     void screenReaderStartingLate();
@@ -300,8 +328,11 @@ void TestAccessibility::cleanupTestCase()
 
 void TestAccessibility::init()
 {
-    Form = ShownForm();
-    QVERIFY(Form);
+    // As the program makes its window.
+    Form = std::make_unique<TProgramForm>(std::make_unique<TTwisterRandom>(42));
+    Accessibility::TellPages(*Form);
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
     // What showing and activating the window told is not what a test looks at.
     QCoreApplication::processEvents();
     Events.clear();
@@ -392,30 +423,40 @@ void TestAccessibility::events()
     QCOMPARE(SortedNames(EventsOf(QAccessible::ObjectDestroyed)), SortedNames(Without(was, now)));
     QCOMPARE(SortedNames(EventsOf(QAccessible::ObjectCreated)), SortedNames(Without(now, was)));
 
-    const std::vector<TEvent> notices = EventsOf(QAccessible::ObjectShow);
+    const std::vector<TEvent> notices = Notices();
     QCOMPARE(notices.size(), size_t(notice ? 1 : 0));
     if (!notice)
         return;
-    QCOMPARE(notices.front().Source->role(), Role("notice"));
+    // Told after the objects it speaks of.
     QCOMPARE(Events.back().Source, notices.front().Source);
-    QCOMPARE(WindowOf(*Form)->indexOfChild(notices.front().Source), -1);
+    if (notices.front().Type == QAccessible::ObjectShow) {
+        QCOMPARE(notices.front().Source->role(), Role("notice"));
+        QCOMPARE(WindowOf(*Form)->indexOfChild(notices.front().Source), -1);
+    }
     QCOMPARE(SaysExactly(notices.front().Said, NoticeWords(*Form, after)), QString());
 }
 
-void TestAccessibility::noticesTakeTurns()
+void TestAccessibility::noticesNeverStale()
 {
     for (int round = 0; round < 2; ++round) {
         Play(*Form, 20);
         Click(*Form);
     }
-    const std::vector<TEvent> notices = EventsOf(QAccessible::ObjectShow);
+    const std::vector<TEvent> notices = Notices();
     // Two rounds: two pass lines and a reveal each, and a new first deal.
     QCOMPARE(notices.size(), size_t(8));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The toolkit has announcements: the words go with each event, and no
+    // object is left for a reader to read them from later.
+    for (const TEvent &told : notices)
+        QCOMPARE(told.Type, QAccessible::Announcement);
+#else
     for (size_t i = 1; i < notices.size(); ++i)
         QVERIFY2(notices[i].Source != notices[i - 1].Source, qPrintable(QString::number(i)));
     // The last two still say what they said.
     for (size_t i = notices.size() - 2; i < notices.size(); ++i)
         QCOMPARE(notices[i].Source->text(QAccessible::Name), notices[i].Said);
+#endif
 }
 
 void TestAccessibility::activationTellsThePage()
@@ -428,9 +469,70 @@ void TestAccessibility::activationTellsThePage()
     Events.clear();
     Form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form.get()));
-    QTRY_COMPARE(EventsOf(QAccessible::ObjectShow).size(), size_t(1));
-    QCOMPARE(SaysExactly(EventsOf(QAccessible::ObjectShow).front().Said, NoticeWords(*Form, QStringLiteral("first_deal"))),
-             QString());
+    QTRY_COMPARE(Notices().size(), size_t(1));
+    QCOMPARE(SaysExactly(Notices().front().Said, NoticeWords(*Form, QStringLiteral("first_deal"))), QString());
+}
+
+void TestAccessibility::readerStartingTellsThePage_data()
+{
+    QTest::addColumn<int>("ticks"); // as in tree()
+    QTest::addColumn<bool>("active"); // the window is the active one
+    QTest::addColumn<QString>("page"); // what the reader is told; empty: nothing
+    QTest::newRow("first deal") << -1 << true << "first_deal";
+    QTest::newRow("reveal") << 20 << true << "reveal";
+    QTest::newRow("the user is in another window") << -1 << false << "";
+}
+
+void TestAccessibility::readerStartingTellsThePage()
+{
+    QFETCH(int, ticks);
+    QFETCH(bool, active);
+    QFETCH(QString, page);
+    PlayFromStart(*Form, ticks);
+    QWidget other;
+    if (!active) {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    QCoreApplication::processEvents();
+    Events.clear();
+    // What the window hears when a reader registers to listen to it.
+    auto *watch = Form->findChild<TScreenReaderWatch *>();
+    QVERIFY(watch);
+    emit watch->readerStarted();
+    if (page.isEmpty()) {
+        QTest::qWait(200);
+        QCOMPARE(Notices().size(), size_t(0));
+        return;
+    }
+    QTRY_COMPARE(Notices().size(), size_t(1));
+    QCOMPARE(SaysExactly(Notices().front().Said, NoticeWords(*Form, page)), QString());
+}
+
+void TestAccessibility::listenerCovers_data()
+{
+    QTest::addColumn<QString>("registered");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("covers");
+    const QString showing = QStringLiteral("object:state-changed:showing");
+    QTest::newRow("the same") << showing << showing << true;
+    QTest::newRow("as the registry spells it") << "Object:StateChanged:Showing" << showing << true;
+    QTest::newRow("with an empty detail") << "Object:Announcement:" << "object:announcement" << true;
+    QTest::newRow("a whole kind") << "object:state-changed" << showing << true;
+    QTest::newRow("a whole class") << "Object:" << showing << true;
+    QTest::newRow("everything") << "" << showing << true;
+    QTest::newRow("another state") << "Object:StateChanged:Focused" << showing << false;
+    QTest::newRow("a longer name that starts alike") << "object:state-changed:show" << showing << false;
+    QTest::newRow("another class") << "Window:Activate" << "object:announcement" << false;
+}
+
+void TestAccessibility::listenerCovers()
+{
+    QFETCH(QString, registered);
+    QFETCH(QString, event);
+    QFETCH(bool, covers);
+    QCOMPARE(ScreenReaderWatch::Covers(registered, event), covers);
 }
 
 void TestAccessibility::screenReaderStartingLate()

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Notices a screen reader that starts while the program runs, so that the
+// window can tell it the page that is showing.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QDBusMessage;
+
+namespace ScreenReaderWatch {
+
+// Whether a listener registered for registered hears event: AT-SPI names
+// "object:state-changed:showing" also "Object:StateChanged:Showing", and a
+// listener for "object:" or "object:state-changed" hears it too.
+bool Covers(const QString &registered, const QString &event);
+
+} // namespace ScreenReaderWatch
+
+// A screen reader that starts turns accessibility on (org.a11y.Status on the
+// session bus), then registers the events it listens to with the registry on
+// the accessibility bus. Until accessibility is on the watch costs one match
+// rule on the session bus; then it joins the accessibility bus to hear the
+// registry.
+class TScreenReaderWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    // event: the AT-SPI event the window speaks through.
+    explicit TScreenReaderWatch(QString event, QObject *parent = nullptr);
+    ~TScreenReaderWatch() override;
+
+signals:
+    // A screen reader began to listen to the event after the program
+    // started; one that listened before the program started is not news.
+    void readerStarted();
+
+private slots:
+    void statusRead(const QDBusMessage &reply);
+    void statusChanged(const QDBusMessage &signal);
+    void addressRead(const QDBusMessage &reply);
+    void listenersRead(const QDBusMessage &reply);
+    void listenerRegistered(const QDBusMessage &signal);
+    void listenerDeregistered(const QDBusMessage &signal);
+
+private:
+    void Status(const QVariantMap &properties);
+    void Listening(bool news);
+
+    const QString Event;
+    bool Enabled = false; // accessibility on, as last heard
+    bool Joined = false; // the accessibility bus is joined, or being joined
+    bool Late = false; // accessibility came on after the program started
+    bool Heard = false; // a listener for the event is registered
+};
