@@ -14,7 +14,9 @@ import sys
 
 from xsession import SessionError, poll_until
 
-# Utterances may hold line breaks; each ends with ASCII's record separator.
+# Utterances may hold line breaks; each is the time it was said (seconds
+# since the epoch, as time.time() counts), a tab, the words, and ASCII's
+# record separator.
 RECORD_END = '\x1e'
 
 # speech-dispatcher's own settings. Its output module must open an audio
@@ -29,13 +31,13 @@ AudioOutputMethod "alsa"
 AudioALSADevice "null"
 '''
 # The generic module runs this for every utterance, with $DATA the text (its
-# single quotes escaped). It would cut an utterance into chunks at its
+# single quotes escaped), through the shell, which adds the time. It would cut an utterance into chunks at its
 # sentences; the only delimiter it is given never occurs in speech. It
 # recodes the text to the charset of the language Orca names, Latin-1 for
 # one it is not told of: Orca 43 names "en", Orca 48 the locale's
 # language, "C" in the session's C.UTF-8.
 FILE_CONF = '''\
-GenericExecuteSynth "printf '%s\\\\036' \\'$DATA\\' >> {spoken}"
+GenericExecuteSynth "printf '%s\\\\t%s\\\\036' $(date +%s.%N) \\'$DATA\\' >> {spoken}"
 GenericCmdDependency "printf"
 GenericMaxChunkLength 100000
 GenericDelimiters "{end}"
@@ -82,10 +84,19 @@ class ScreenReader:
         if not self.wait(lambda spoken: spoken, START_TIME):
             raise SessionError('Orca said nothing: ' + self.session.log('orca'))
 
+    def timed_utterances(self):
+        """Everything said so far, in order, as (time said, words)."""
+        with open(self.spoken, encoding='utf-8', errors='replace') as f:
+            records = f.read().split(RECORD_END)[:-1]
+        timed = []
+        for record in records:
+            said, _, words = record.partition('\t')
+            timed.append((float(said), words))
+        return timed
+
     def utterances(self):
         """Everything said so far, in order."""
-        with open(self.spoken, encoding='utf-8', errors='replace') as f:
-            return f.read().split(RECORD_END)[:-1]
+        return [words for _, words in self.timed_utterances()]
 
     def wait(self, test, timeout):
         """Waits until test(utterances()) holds; returns its value or None."""

@@ -95,9 +95,11 @@ class XSession:
     bus        also start a D-Bus session bus, as a desktop has: without one
                Qt's D-Bus client forks to autolaunch its own
     accessibility
-               also start the accessibility bus on the session bus and turn
-               accessibility on (org.a11y.Status IsEnabled), as a screen
-               reader does when it starts; implies bus
+               True: also start the accessibility bus on the session bus and
+               turn accessibility on (org.a11y.Status IsEnabled), as a screen
+               reader does when it starts; 'off': start the bus and leave
+               accessibility off, as a desktop does where no screen reader
+               runs yet; either implies bus
     """
 
     def __init__(self, size=(1280, 1024), dpi=None, bus=False, accessibility=False):
@@ -113,7 +115,7 @@ class XSession:
             if self.want_bus:
                 self._start_bus()
             if accessibility:
-                self._start_accessibility()
+                self._start_accessibility(on=accessibility != 'off')
             self._start_openbox()
         except BaseException:
             self.close()
@@ -167,7 +169,7 @@ class XSession:
         if not self.bus_address:
             raise SessionError('the session bus did not start: ' + self.log('dbus'))
 
-    def _start_accessibility(self):
+    def _start_accessibility(self, on):
         # Imported here: only sessions with accessibility need GLib.
         from gi.repository import Gio, GLib
 
@@ -191,8 +193,9 @@ class XSession:
         try:
             if not poll_until(address, 20):
                 raise SessionError('the accessibility bus did not start: ' + self.log('at-spi'))
-            call('org.freedesktop.DBus.Properties', 'Set',
-                 GLib.Variant('(ssv)', ('org.a11y.Status', 'IsEnabled', GLib.Variant('b', True))), None)
+            if on:
+                call('org.freedesktop.DBus.Properties', 'Set',
+                     GLib.Variant('(ssv)', ('org.a11y.Status', 'IsEnabled', GLib.Variant('b', True))), None)
         finally:
             bus.close_sync(None)
 
