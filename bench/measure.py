@@ -189,6 +189,9 @@ def main():
                         help="the screen's device pixel ratio (its Xft.dpi is 96 times it); the screen is "
                              "large enough for the page at that zoom, and every figure is prefixed with it "
                              "where it is not 1")
+    parser.add_argument("--accessibility-bus", action="store_true",
+                        help="an accessibility bus runs with accessibility off, as on a desktop where no "
+                             "screen reader has started yet; every figure is prefixed a11y_bus.")
     args = parser.parse_args()
     builds = [os.path.abspath(b) for b in [args.build] + args.against]
     probes = [os.path.join(b, "bench", "orvenna_probe") for b in builds]
@@ -200,7 +203,8 @@ def main():
     samples = Samples()
     # Room for the page at the ratio's zoom, frame and all.
     size = (1280, 1024) if args.ratio == 1 else (1280 * args.ratio, 800 * args.ratio)
-    with XSession(bus=True, size=size, dpi=96 * args.ratio if args.ratio != 1 else None) as session:
+    with XSession(bus=True, accessibility='off' if args.accessibility_bus else False,
+                  size=size, dpi=96 * args.ratio if args.ratio != 1 else None) as session:
         for probe in probes + [bare]:  # warm the file cache before measuring
             samples.take(f"warming up {probe}", startup, session, [probe])
         ours, theirs = [[] for _ in probes], [[] for _ in probes]
@@ -214,7 +218,7 @@ def main():
                 rounds[n].append(samples.take(f"round {run + 1} of {probe}", one_round, session, probe))
         idle = [samples.take(f"idle CPU of {probe}", idle_ticks, session, probe, 5.0) for probe in probes]
 
-    at = "" if args.ratio == 1 else f"ratio{args.ratio}."
+    at = ("a11y_bus." if args.accessibility_bus else "") + ("" if args.ratio == 1 else f"ratio{args.ratio}.")
     for n, build in enumerate(builds):
         prefix = at + ("" if n == 0 else os.path.basename(os.path.dirname(os.path.abspath(build))) + ".")
         for name, value in figures_of(ours[n], theirs[n], rounds[n], idle[n]):
