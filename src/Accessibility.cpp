@@ -144,9 +144,10 @@ public:
 
     ~TFormAccessible() override
     {
+#if !ORVENNA_ANNOUNCEMENTS
         for (TItemAccessible *notice : Notices)
-            if (notice)
-                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notice));
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notice));
+#endif
         for (const auto &[key, item] : Items)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(item));
     }
@@ -306,8 +307,10 @@ private:
     }
 
     std::unique_ptr<QObject> Follower; // holds the connection to the window's pages
-    std::array<TItemAccessible *, 2> Notices{}; // none where announcements carry the words
+#if !ORVENNA_ANNOUNCEMENTS
+    std::array<TItemAccessible *, 2> Notices{};
     size_t NextNotice = 0;
+#endif
     mutable std::map<TItemOnPage::TKey, TItemAccessible *> Items;
     mutable std::vector<TItemAccessible *> Shown; // the children, in reading order
 };
