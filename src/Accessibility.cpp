@@ -370,7 +370,7 @@ public:
     {
         form.installEventFilter(this);
         auto *watch = new TScreenReaderWatch(NoticeEvent, this);
-        connect(watch, &TScreenReaderWatch::readerStarted, this, [this] { Tell(ReaderTries); });
+        connect(watch, &TScreenReaderWatch::readerStarted, this, [this] { ReaderStarted(ReaderTries); });
     }
 
 protected:
@@ -379,7 +379,7 @@ protected:
         // Qt tells the screen reader about the window itself only after
         // this event: what is said about the page comes after its name.
         if (event->type() == QEvent::WindowActivate)
-            QMetaObject::invokeMethod(this, [this] { Tell(0); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { Tell(); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -388,15 +388,22 @@ private:
     // is heard here: asked again every tenth of a second, for three seconds.
     static constexpr int ReaderTries = 30;
 
-    void Tell(int triesLeft)
+    void ReaderStarted(int triesLeft)
     {
         if (!Form.isActiveWindow())
             return;
         if (!QAccessible::isActive()) {
             if (triesLeft > 0)
-                QTimer::singleShot(100, this, [this, triesLeft] { Tell(triesLeft - 1); });
+                QTimer::singleShot(100, this, [this, triesLeft] { ReaderStarted(triesLeft - 1); });
             return;
         }
+        Tell();
+    }
+
+    void Tell()
+    {
+        if (!Form.isActiveWindow() || !QAccessible::isActive())
+            return;
         if (auto *window = dynamic_cast<TFormAccessible *>(QAccessible::queryAccessibleInterface(&Form)))
             window->AnnouncePage();
     }

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QTimer>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -21,6 +22,9 @@ const QString RegistryPath = QStringLiteral("/org/a11y/atspi/registry");
 const QString RegistryInterface = QStringLiteral("org.a11y.atspi.Registry");
 // This program's own connection to the accessibility bus, beside Qt's.
 const QString ConnectionName = QStringLiteral("orvenna-screen-reader-watch");
+// Orca registers some forty listeners within a few hundredths of a second,
+// then greets the user and looks for the active window.
+constexpr int QuietMs = 750;
 
 QString Plain(QString event)
 {
@@ -62,7 +66,14 @@ bool ScreenReaderWatch::Covers(const QString &registered, const QString &event)
 TScreenReaderWatch::TScreenReaderWatch(QString event, QObject *parent)
     : QObject(parent)
     , Event(std::move(event))
+    , Quiet(new QTimer(this))
 {
+    Quiet->setSingleShot(true);
+    Quiet->setInterval(QuietMs);
+    connect(Quiet, &QTimer::timeout, this, [this] {
+        if (std::exchange(News, false))
+            emit readerStarted();
+    });
     QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected())
         return;
@@ -150,6 +161,13 @@ void TScreenReaderWatch::listenerRegistered(const QDBusMessage &signal)
     const QVariantList args = signal.arguments();
     if (args.size() >= 2 && ScreenReaderWatch::Covers(args[1].toString(), Event))
         Listening(true);
+    Busy();
+}
+
+void TScreenReaderWatch::Busy()
+{
+    if (News)
+        Quiet->start();
 }
 
 void TScreenReaderWatch::listenerDeregistered(const QDBusMessage &signal)
@@ -165,6 +183,6 @@ void TScreenReaderWatch::Listening(bool news)
     if (Heard)
         return;
     Heard = true;
-    if (news)
-        emit readerStarted();
+    News = news;
+    Busy();
 }

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+class QTimer;
+
 class QDBusMessage;
 
 namespace ScreenReaderWatch {
@@ -19,9 +21,10 @@ bool Covers(const QString &registered, const QString &event);
 
 // A screen reader that starts turns accessibility on (org.a11y.Status on the
 // session bus), then registers the events it listens to with the registry on
-// the accessibility bus. Until accessibility is on the watch costs one match
-// rule on the session bus; then it joins the accessibility bus to hear the
-// registry.
+// the accessibility bus, in one burst, and then looks for the active window;
+// what it is told before it has taken that window in, Orca drops. Until
+// accessibility is on the watch costs one match rule on the session bus; then
+// it joins the accessibility bus to hear the registry.
 class TScreenReaderWatch : public QObject
 {
     Q_OBJECT
@@ -33,7 +36,9 @@ public:
 
 signals:
     // A screen reader began to listen to the event after the program
-    // started; one that listened before the program started is not news.
+    // started, and the registry has been quiet a while since: the reader
+    // has had time to take in the active window. One that listened before
+    // the program started is not news.
     void readerStarted();
 
 private slots:
@@ -47,10 +52,13 @@ private slots:
 private:
     void Status(const QVariantMap &properties);
     void Listening(bool news);
+    void Busy();
 
     const QString Event;
     bool Enabled = false; // accessibility on, as last heard
     bool Joined = false; // the accessibility bus is joined, or being joined
     bool Late = false; // accessibility came on after the program started
     bool Heard = false; // a listener for the event is registered
+    bool News = false; // a reader started, not yet told of
+    QTimer *Quiet = nullptr; // runs out once the registry has been quiet a while
 };

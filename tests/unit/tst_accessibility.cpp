@@ -497,7 +497,8 @@ void TestAccessibility::readerStartingTellsThePage()
     }
     QCoreApplication::processEvents();
     Events.clear();
-    // What the window hears when a reader registers to listen to it.
+    // What the window hears once a reader has registered to listen to it
+    // and had time to look at the windows.
     auto *watch = Form->findChild<TScreenReaderWatch *>();
     QVERIFY(watch);
     emit watch->readerStarted();
