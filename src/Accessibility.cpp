@@ -390,14 +390,10 @@ private:
 
     void ReaderStarted(int triesLeft)
     {
-        if (!Form.isActiveWindow())
-            return;
-        if (!QAccessible::isActive()) {
-            if (triesLeft > 0)
-                QTimer::singleShot(100, this, [this, triesLeft] { ReaderStarted(triesLeft - 1); });
-            return;
-        }
-        Tell();
+        if (!QAccessible::isActive() && triesLeft > 0)
+            QTimer::singleShot(100, this, [this, triesLeft] { ReaderStarted(triesLeft - 1); });
+        else
+            Tell();
     }
 
     void Tell()

@@ -10,8 +10,7 @@ kept."""
 import time
 
 import e2e
-import accessibility
-from accessibility import Reader, notice_words, says_in_order
+from accessibility import Reader, is_notice as told, notice_words, says_in_order
 from e2e import colour_box, red_line, stage_of
 from requirements import ACCESSIBILITY, CAPTION, CARD_NAMES, CARD_SIZE, FIGURE_AT, FIGURE_SIZE, LINES, SLOTS
 
@@ -25,7 +24,7 @@ SETTLE = 0.6  # a key that counts changes the page at once
 
 
 def is_notice(heard):
-    return accessibility.is_notice(heard, ROLES['notice'])
+    return told(heard, ROLES['notice'])
 
 
 def notices_in(heard):

@@ -36,10 +36,11 @@ class Step:
     """A page of the round: the words a reader must hear for it, and from
     when until when the page was on the screen while a reader listened."""
 
-    def __init__(self, name, words, since):
+    def __init__(self, name, words, since, due=None):
         self.name = name
         self.words = words
         self.since = since
+        self.due = since if due is None else due  # when it is to be said, at the latest SPEECH_LAG after
         self.until = None  # when the next page came; None for the last
 
     def __repr__(self):
@@ -62,8 +63,8 @@ class RoundUnderOrca(e2e.SessionTestCase):
             time.sleep(max(0.0, started + READER_DELAY - time.time()))
             cls.orca = ScreenReader(cls.session)
         # The first deal is due once both the page and the reader are there.
-        first = Step('first deal', notice_words('first_deal', program.grab(), cls.art), shown)
-        first.due = max(shown, time.time() if cls.READER_LATE else 0.0)
+        first = Step('first deal', notice_words('first_deal', program.grab(), cls.art), shown,
+                     due=max(shown, time.time() if cls.READER_LATE else 0.0))
         cls.steps = [first]
         cls.said(first)
 
@@ -85,9 +86,6 @@ class RoundUnderOrca(e2e.SessionTestCase):
 
         for step, after in zip(cls.steps, cls.steps[1:]):
             step.until = after.since
-        for step in cls.steps:
-            if not hasattr(step, 'due'):
-                step.due = step.since
         cls.spoken = cls.orca.timed_utterances()
         # What is about a page, with the time Orca said it.
         cls.about_pages = [(t, s) for t, s in cls.spoken if any(w in s for w in PAGE_WORDS)]

@@ -30,9 +30,10 @@ DefaultLanguage "en"
 AudioOutputMethod "alsa"
 AudioALSADevice "null"
 '''
-# The generic module runs this for every utterance, with $DATA the text (its
-# single quotes escaped), through the shell, which adds the time. It would cut an utterance into chunks at its
-# sentences; the only delimiter it is given never occurs in speech. It
+# The generic module runs this for every utterance through the shell, which
+# adds the time, with $DATA the text (its single quotes escaped). It would cut
+# an utterance into chunks at its sentences; the only delimiter it is given
+# never occurs in speech. It
 # recodes the text to the charset of the language Orca names, Latin-1 for
 # one it is not told of: Orca 43 names "en", Orca 48 the locale's
 # language, "C" in the session's C.UTF-8.
