@@ -9,6 +9,7 @@
 #include "ui_ProgramForm.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -138,6 +139,19 @@ void TProgramForm::LoadArt(int zoom)
     ArtZoom = zoom;
 }
 
+QSize TProgramForm::LogicalSize(QSize device, qreal ratio) const
+{
+    // An X server's window is its device size, whatever the ratio. A
+    // Wayland compositor puts the surface's logical size times the scale on
+    // the screen and resamples where that is not whole; where Qt draws the
+    // frame itself (no decoration from the compositor), the frame is part of
+    // the surface.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return ScreenFit::LogicalSize(device, ratio);
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    return ScreenFit::WholeLogicalSize(device, ratio, frame);
+}
+
 bool TProgramForm::FitToScreen()
 {
     const qreal ratio = DevicePixelRatio();
@@ -158,7 +172,7 @@ bool TProgramForm::FitToScreen()
             rezoom();
     }
     const QSize was = size();
-    const QSize logical = ScreenFit::LogicalSize(DesignSize * zoom, ratio);
+    const QSize logical = LogicalSize(DesignSize * zoom, ratio);
     // At a ratio of 1.5 Qt asks the window manager to resize in steps of
     // two device pixels (one logical pixel, rounded) from a base of none,
     // and openbox keeps to them: a window of 461 would come out 460. With

@@ -90,6 +90,9 @@ private:
     // page at it, and sizes the window to it. Returns whether the size changed.
     bool FitToScreen();
     qreal DevicePixelRatio() const;
+    // The logical size that shows device pixels (the page at its zoom) at
+    // ratio, one to one, on this platform.
+    QSize LogicalSize(QSize device, qreal ratio) const;
     void LoadArt(int zoom);
 
     TImageSet CardList;

@@ -39,8 +39,18 @@ TScreenKeeper::TScreenKeeper(QWidget *window, std::function<bool()> fit)
     Watch(Window->screen());
 }
 
-bool TScreenKeeper::eventFilter(QObject *, QEvent *event)
+bool TScreenKeeper::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched != Window) {
+        // The platform window: exposed once Qt has made the frame it draws
+        // itself, whose margins the window's size depends on.
+        if (event->type() == QEvent::Expose && Window->windowHandle()
+            && Window->windowHandle()->frameMargins() != FrameSeen) {
+            FrameSeen = Window->windowHandle()->frameMargins();
+            KeepSoon();
+        }
+        return false;
+    }
     switch (event->type()) {
     case QEvent::Show:
         // The window's platform window, which tells of a move to another
@@ -51,19 +61,40 @@ bool TScreenKeeper::eventFilter(QObject *, QEvent *event)
                 Watch(screen);
                 Keep();
             });
+            Window->windowHandle()->installEventFilter(this);
         }
+        break;
+    case QEvent::Resize:
+        // A size the window did not ask for (its fixed one is min and max)
+        // is put right once Qt has finished with the configure that set it.
+        if (Window->size() == Wanted)
+            Asked = 0;
+        else if (Window->minimumSize() == Window->maximumSize() && Window->size() != Window->minimumSize())
+            KeepSoon();
         break;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     case QEvent::DevicePixelRatioChange:
         // Qt 6.6 tells a window whose ratio changed on the same screen;
-        // before it, the screen's density signals below stand in.
-        Keep();
+        // before it, the screen's density signals below stand in. Qt's
+        // Wayland plugin tells it while it is still taking in the new scale.
+        KeepSoon();
         break;
 #endif
     default:
         break;
     }
     return false;
+}
+
+void TScreenKeeper::KeepSoon()
+{
+    if (KeepDue)
+        return;
+    KeepDue = true;
+    QMetaObject::invokeMethod(this, [this] {
+        KeepDue = false;
+        Keep();
+    }, Qt::QueuedConnection);
 }
 
 void TScreenKeeper::Watch(QScreen *screen)
@@ -81,7 +112,19 @@ void TScreenKeeper::Watch(QScreen *screen)
 
 void TScreenKeeper::Keep()
 {
-    const bool resized = FitWindow();
+    bool resized = FitWindow();
+    // The window's fixed size is the one it wants; asked for again after a
+    // compositor left it at another, a few times in a row at most.
+    const QSize wanted = Window->minimumSize();
+    if (wanted != Wanted || Window->size() == wanted) {
+        Wanted = wanted;
+        Asked = 0;
+    }
+    if (wanted == Window->maximumSize() && ScreenFit::AskAgain(wanted, Window->size(), Asked)) {
+        ++Asked;
+        Window->resize(wanted);
+        resized = true;
+    }
     if (!Window->isVisible() || !Window->screen() || PlacesItsOwnWindows())
         return;
     if (resized || !ScreenFit::MayStay(Window->screen()->availableGeometry(), Window->frameGeometry()))

@@ -4,8 +4,10 @@
 // back on that area whenever the screen, its density or its area changes.
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 #include <functional>
 
@@ -25,6 +27,13 @@ void CentreFrameOnScreen(QWidget &window);
 // may no longer stay where it is (see ScreenFit::MayStay): a window the user
 // moved stays where it is while it lies whole on the screen. Owned by the
 // window.
+//
+// A window the compositor or window manager leaves at another size than
+// the fixed one it asked for (a Wayland compositor's configure of an older
+// size, arriving after a new scale; a frame Qt draws that the compositor
+// took out of the window) asks for its size again, a few times in a row at
+// most (ScreenFit::AskAgain). Where Qt draws the frame itself, the window
+// fits itself again once the frame is there: its size depends on it.
 class TScreenKeeper : public QObject
 {
     Q_OBJECT
@@ -38,9 +47,17 @@ protected:
 private:
     void Watch(QScreen *screen);
     void Keep();
+    // Keep(), once the event that asks for it has been handled: a size set
+    // from inside Qt's own handling of a configure or a new scale would be
+    // undone by what Qt does after it.
+    void KeepSoon();
 
     QWidget *Window;
     std::function<bool()> FitWindow;
     QPointer<QScreen> Watched;
     bool Placed = false;
+    bool KeepDue = false;
+    QMargins FrameSeen; // the frame Qt draws itself, as last seen
+    QSize Wanted; // the fixed size last asked for
+    int Asked = 0; // times in a row the window asked for Wanted again
 };
