@@ -176,16 +176,40 @@ def sharp_problems(screen, art, zoom, corner, window):
     return problems, deal
 
 
+def buffer_scale_of(scale):
+    """The whole scale a compositor gives its output for a fractional one,
+    and Qt before 6.5 draws at: the scale rounded up."""
+    return math.ceil(scale - 1e-9)
+
+
+def integer_problems(window, scale, frame=(0, 0)):
+    """Where Qt does not speak the fractional scale protocol (6.4), what the
+    protocol log shows wrong: the buffer must be the page at the output's
+    whole scale, frame included where Qt draws one, all of it; the
+    compositor then resamples it to the fractional scale."""
+    whole_scale = buffer_scale_of(scale)
+    page = page_size(zoom_at(whole_scale))
+    want = (page[0] + frame[0] * whole_scale, page[1] + frame[1] * whole_scale)
+    if (window.scale or 1) != whole_scale or window.committed != want:
+        return [f"buffer {window.committed} at scale {window.scale}, want the page and frame {want} at {whole_scale}"]
+    return []
+
+
+def window_problems(window, scale, frame=(0, 0)):
+    """What the protocol log shows wrong with the window at scale, as the
+    program's Qt draws it: 1:1 at the fractional scale where it speaks the
+    protocol, else whole at the scale rounded up."""
+    if window.speaks_fractional:
+        return protocol_problems(window, scale, zoom_at(scale), frame)
+    return integer_problems(window, scale, frame)
+
+
 def whole_problems(screen, window, scale):
-    """Where Qt does not speak the fractional scale protocol (6.4): the
-    buffer is the page at the output's whole scale, and sway shows all of it
-    (resampled) on the window's logical size."""
-    buffer_scale = math.ceil(scale)
-    want = page_size(zoom_at(buffer_scale))
-    problems = []
-    if window.scale != buffer_scale or window.committed != want:
-        problems.append(f"buffer {window.committed} at scale {window.scale}, want the page {want} at {buffer_scale}")
-    logical = (want[0] // buffer_scale, want[1] // buffer_scale)
+    """Without the fractional scale protocol, sway shows the buffer whole on
+    the window's logical size, resampled."""
+    problems = integer_problems(window, scale)
+    whole_scale = buffer_scale_of(scale)
+    logical = tuple(v // whole_scale for v in page_size(zoom_at(whole_scale)))
     if not screen.rect or tuple(screen.rect[2:]) != logical:
         problems.append(f"sway shows the window as {screen.rect}, want {logical[0]}x{logical[1]} logical pixels")
     return problems
@@ -295,16 +319,18 @@ def change(program, bare, pictures, shots):
 
             def refitted():
                 window = WindowLog(desktop.log("program"))
-                # Only once the new scale has reached the program.
-                if len(desktop.log("program")) == before or window.fractional != scale:
+                # Only once the new scale has reached the program, where its
+                # Qt hears fractional scales at all.
+                if window.speaks_fractional and (len(desktop.log("program")) == before
+                                                 or window.fractional != scale):
                     return False
-                return not protocol_problems(window, scale, zoom)
+                return not window_problems(window, scale)
             if not poll_until(refitted, REFIT, interval=0.02):
                 took = poll_until(refitted, SETTLE, interval=0.05)
                 window = WindowLog(desktop.log("program"))
                 problems.append(f"{scale}: not whole within {REFIT} s of the change"
                                 + (f" (after {time.monotonic() - changed:.2f} s)" if took else
-                                   f": {protocol_problems(window, scale, zoom)}"))
+                                   f": {window_problems(window, scale)}"))
                 continue
             found, deal = on_sway(desktop, proc, Art(pictures, zoom), corners, scale)
             problems += found
@@ -321,12 +347,20 @@ def frame_of(desktop, bare, scale):
     what it commits beyond its own size."""
     proc = desktop.start([bare, str(CLIENT_SIZE[0]), str(CLIENT_SIZE[1])], log="bare-frame")
 
-    def settled():
+    def logical():
+        """The bare window's surface in logical pixels, once at its scale:
+        the viewport's destination, or without one (Qt before 6.5) the
+        buffer over its scale."""
         window = WindowLog(desktop.log("bare-frame"))
-        return window.fractional == scale and window.destination
-    destination = poll_until(settled, SETTLE)
+        if window.speaks_fractional:
+            return window.fractional == scale and window.destination
+        if not window.committed:
+            return None
+        whole_scale = window.scale or 1
+        return (window.committed[0] // whole_scale, window.committed[1] // whole_scale)
+    destination = poll_until(logical, SETTLE)
     time.sleep(1)
-    destination = WindowLog(desktop.log("bare-frame")).destination or destination
+    destination = logical() or destination
     proc.terminate()
     proc.wait(10)
     if not destination:
@@ -336,11 +370,10 @@ def frame_of(desktop, bare, scale):
 
 def protocol(kind, program, bare, scale):
     """On kwin or mutter at scale: 1:1 and whole by the protocol log."""
-    zoom = zoom_at(scale)
     with Compositor(kind, scale) as desktop:
         frame = frame_of(desktop, bare, scale)
         proc = desktop.start([program, str(DEAL_NUMBER)])
-        problems = settle(lambda: protocol_problems(WindowLog(desktop.log("program")), scale, zoom, frame))
+        problems = settle(lambda: window_problems(WindowLog(desktop.log("program")), scale, frame))
         problems = [f"on {kind} at {scale} (Qt's frame {frame[0]}x{frame[1]}): {p}" for p in problems]
         problems += end(proc)
         problems += speech_problems(desktop, bare, desktop.log("program"), scale)
