@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -90,11 +91,15 @@ void TScreenKeeper::KeepSoon()
 {
     if (KeepDue)
         return;
+    // Qt's Wayland plugin queues the new scale as an event of the window
+    // system, which may come after a call queued now; 50 ms is well within a
+    // frame or three, and well before anyone notices.
+    constexpr int Moment = 50; // ms
     KeepDue = true;
-    QMetaObject::invokeMethod(this, [this] {
+    QTimer::singleShot(Moment, this, [this] {
         KeepDue = false;
         Keep();
-    }, Qt::QueuedConnection);
+    });
 }
 
 void TScreenKeeper::Watch(QScreen *screen)

@@ -47,9 +47,11 @@ protected:
 private:
     void Watch(QScreen *screen);
     void Keep();
-    // Keep(), once the event that asks for it has been handled: a size set
-    // from inside Qt's own handling of a configure or a new scale would be
-    // undone by what Qt does after it.
+    // Keep(), a moment after the event that asks for it, once for a burst
+    // of them: a size set from inside Qt's own handling of a configure would
+    // be undone by what Qt does after it, and one set before Qt has passed
+    // on a new scale that its Wayland plugin already took in makes Qt paint
+    // at the old one (and warn that its cached ratio was stale).
     void KeepSoon();
 
     QWidget *Window;

@@ -54,14 +54,16 @@ from xsession import poll_until
 SETTLE = 20
 # How soon after the scale changes the window must be whole again.
 REFIT = 1.0
-# Lines Qt 6.8's Wayland plugin prints by itself under sway, a bare window
-# too: a frame callback's update request can overtake the new scale Qt has
-# queued for the window. Allowed only where a bare window says them as well.
+# A line Qt 6.8's Wayland plugin prints by itself, a bare window too (on
+# sway most times, on mutter one time in four or so): the update request of
+# a frame callback, a posted event, overtakes the new scale that Qt has
+# queued for the window as an event of the window system. Allowed only where
+# a bare window says it as well.
 QT_OWN = {"The cached device pixel ratio value was stale on window update.  "
           "Please file a QTBUG which explains how to reproduce."}
 # How many times a bare window is run to hear Qt say such a line: it comes
 # from a race, not every time.
-BARE_TRIES = 4
+BARE_TRIES = 12
 
 
 def zoom_at(scale):
@@ -223,7 +225,7 @@ def qt_says(desktop, bare, scale):
         name = f"bare-{attempt}"
         proc = desktop.start([bare, str(CLIENT_SIZE[0]), str(CLIENT_SIZE[1])], log=name)
         poll_until(lambda: WindowLog(desktop.log(name)).committed and WindowLog(desktop.log(name)).fractional, 10)
-        time.sleep(1)
+        time.sleep(0.5)
         proc.terminate()
         proc.wait(10)
         heard |= set(said(desktop.log(name))) & QT_OWN
