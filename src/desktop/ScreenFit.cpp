@@ -40,6 +40,26 @@ int LargestZoomThatFits(int wanted, QSize pageSize, QMargins frame, QSize area)
     return 1;
 }
 
+// Wayland's unit of a fractional scale: 1/120.
+constexpr int ScaleUnits = 120;
+
+// The smallest logical span, frame excluded, at which a surface of the span
+// and frame before and after it is a whole number of device pixels at
+// units/120, and what lies inside the frame's rounded device pixels holds
+// pixels.
+int WholeSpan(int pixels, int units, int before, int after)
+{
+    const qreal ratio = qreal(units) / ScaleUnits;
+    const int frame = qRound(before * ratio) + qRound(after * ratio);
+    // Below pixels / ratio nothing holds the page; a whole surface comes at
+    // most 120 logical pixels further on.
+    for (int span = std::max(1, int(pixels / ratio) - 1);; ++span) {
+        const qint64 surface = qint64(span + before + after) * units;
+        if (surface % ScaleUnits == 0 && surface / ScaleUnits - frame >= pixels)
+            return span;
+    }
+}
+
 } // namespace
 
 int WholeZoom(qreal ratio, int maxZoom)
@@ -87,6 +107,21 @@ QSize LogicalSize(QSize device, qreal ratio)
         return size;
     };
     return {logical(device.width()), logical(device.height())};
+}
+
+QSize WholeLogicalSize(QSize device, qreal ratio, QMargins frame)
+{
+    const int units = std::isfinite(ratio) ? int(std::lround(ratio * ScaleUnits)) : 0;
+    if (units < 1)
+        return LogicalSize(device, ratio);
+    return {WholeSpan(device.width(), units, frame.left(), frame.right()),
+            WholeSpan(device.height(), units, frame.top(), frame.bottom())};
+}
+
+bool AskAgain(QSize wanted, QSize actual, int asked)
+{
+    constexpr int MaxAsked = 3;
+    return actual != wanted && asked < MaxAsked;
 }
 
 QPoint FramePlace(const QRect &area, QSize frame)

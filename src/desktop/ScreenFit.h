@@ -37,6 +37,25 @@ bool UsableScaleSetting(const QString &value, bool perScreen);
 // no logical size gives exactly device (461 at 1.5), one pixel more.
 QSize LogicalSize(QSize device, qreal ratio);
 
+// The smallest logical size at which a Wayland compositor shows device
+// pixels at ratio one to one. The compositor puts a surface of logical size
+// S on S times the scale device pixels, and Qt's buffer is that product
+// rounded: where it is not whole, the compositor resamples the whole window.
+// So the surface (the window with frame around it, logical pixels, where Qt
+// draws the frame itself) must come to a whole number of device pixels, and
+// what is left inside the frame (its margins rounded to device pixels, as
+// Qt rounds them) must still hold device. Wayland gives a fractional scale
+// in 120ths, and ratio is read as the nearest of them. At a whole ratio
+// this is LogicalSize.
+QSize WholeLogicalSize(QSize device, qreal ratio, QMargins frame);
+
+// Whether a window that a compositor or window manager left at actual,
+// not at the wanted size it asked for, asks for it again; asked says how
+// many times in a row it already has. A few times: a compositor that
+// configures the window to an older size once more gets its answer, one
+// that insists (a tiling layout, say) is not fought for ever.
+bool AskAgain(QSize wanted, QSize actual, int asked);
+
 // Where the frame's top-left corner goes on area: centred where the frame
 // fits; where it is taller or wider than the area, at the area's top or left
 // edge, so that the title bar and its close button stay on the screen.

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -19,8 +20,9 @@ namespace {
 // and borders up to 8 covers the usual themes at a desktop scale of 2.
 constexpr QMargins FrameAllowance(8, 64, 8, 8);
 
-// A Wayland compositor places windows itself and tells no one where.
-bool PlacesItsOwnWindows()
+// A Wayland compositor places windows itself and tells no one where, and
+// scales each window's surface itself.
+bool OnWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
@@ -64,7 +66,7 @@ bool TScreenKeeper::Fit()
     const int zoom = ZoomFor(ratio, Form.screen());
     Form.SetZoom(zoom);
     const QSize was = Form.size();
-    const QSize logical = ScreenFit::LogicalSize(TProgramForm::DefinedSize() * zoom, ratio);
+    const QSize logical = LogicalSize(TProgramForm::DefinedSize() * zoom, ratio);
     // At a ratio of 1.5 Qt asks the window manager to resize in steps of
     // two device pixels (one logical pixel, rounded) from a base of none,
     // and openbox keeps to them: a window of 461 would come out 460. With
@@ -75,19 +77,42 @@ bool TScreenKeeper::Fit()
     return Form.size() != was;
 }
 
+QSize TScreenKeeper::LogicalSize(QSize device, qreal ratio) const
+{
+    // An X server's window is its device size, whatever the ratio. A
+    // Wayland compositor puts the surface's logical size times the scale on
+    // the screen and resamples where that is not whole; where Qt draws the
+    // frame itself (no decoration from the compositor), the frame is part of
+    // the surface.
+    if (!OnWayland())
+        return ScreenFit::LogicalSize(device, ratio);
+    const QMargins frame = Form.windowHandle() ? Form.windowHandle()->frameMargins() : QMargins();
+    return ScreenFit::WholeLogicalSize(device, ratio, frame);
+}
+
 void TScreenKeeper::Centre()
 {
     // The frame when its size is known, else the client area, centred on the
     // screen without its panels; a frame too large for them keeps its title
     // bar on the screen.
     const QScreen *screen = Form.screen();
-    if (!screen || PlacesItsOwnWindows())
+    if (!screen || OnWayland())
         return;
     Form.move(ScreenFit::FramePlace(screen->availableGeometry(), Form.frameGeometry().size()));
 }
 
-bool TScreenKeeper::eventFilter(QObject *, QEvent *event)
+bool TScreenKeeper::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched != &Form) {
+        // The platform window: exposed once Qt has made the frame it draws
+        // itself, whose margins the window's size depends on.
+        if (event->type() == QEvent::Expose && Form.windowHandle()
+            && Form.windowHandle()->frameMargins() != FrameSeen) {
+            FrameSeen = Form.windowHandle()->frameMargins();
+            KeepSoon();
+        }
+        return false;
+    }
     switch (event->type()) {
     case QEvent::Show:
         // The window's platform window, which tells of a move to another
@@ -98,7 +123,16 @@ bool TScreenKeeper::eventFilter(QObject *, QEvent *event)
                 Watch(screen);
                 Keep();
             });
+            Form.windowHandle()->installEventFilter(this);
         }
+        break;
+    case QEvent::Resize:
+        // A size the window did not ask for (its fixed one is min and max)
+        // is put right once Qt has finished with the configure that set it.
+        if (Form.size() == Wanted)
+            Asked = 0;
+        else if (Form.minimumSize() == Form.maximumSize() && Form.size() != Form.minimumSize())
+            KeepSoon();
         break;
     case QEvent::Move:
         // The window manager tells the frame's size only once it has framed
@@ -111,14 +145,30 @@ bool TScreenKeeper::eventFilter(QObject *, QEvent *event)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     case QEvent::DevicePixelRatioChange:
         // Qt 6.6 tells a window whose ratio changed on the same screen;
-        // before it, the screen's density signals below stand in.
-        Keep();
+        // before it, the screen's density signals below stand in. Qt's
+        // Wayland plugin tells it while it is still taking in the new scale.
+        KeepSoon();
         break;
 #endif
     default:
         break;
     }
     return false;
+}
+
+void TScreenKeeper::KeepSoon()
+{
+    if (KeepDue)
+        return;
+    // Qt's Wayland plugin queues the new scale as an event of the window
+    // system, which may come after a call queued now; 50 ms is well within a
+    // few frames, and well before anyone notices.
+    constexpr int Moment = 50; // ms
+    KeepDue = true;
+    QTimer::singleShot(Moment, this, [this] {
+        KeepDue = false;
+        Keep();
+    });
 }
 
 void TScreenKeeper::Watch(QScreen *screen)
@@ -136,8 +186,20 @@ void TScreenKeeper::Watch(QScreen *screen)
 
 void TScreenKeeper::Keep()
 {
-    const bool resized = Fit();
-    if (!Form.isVisible() || !Form.screen() || PlacesItsOwnWindows())
+    bool resized = Fit();
+    // The window's fixed size is the one it wants; asked for again after a
+    // compositor left it at another, a few times in a row at most.
+    const QSize wanted = Form.minimumSize();
+    if (wanted != Wanted || Form.size() == wanted) {
+        Wanted = wanted;
+        Asked = 0;
+    }
+    if (wanted == Form.maximumSize() && ScreenFit::AskAgain(wanted, Form.size(), Asked)) {
+        ++Asked;
+        Form.resize(wanted);
+        resized = true;
+    }
+    if (!Form.isVisible() || !Form.screen() || OnWayland())
         return;
     if (resized || !ScreenFit::MayStay(Form.screen()->availableGeometry(), Form.frameGeometry()))
         Centre();

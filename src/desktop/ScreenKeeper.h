@@ -6,8 +6,10 @@
 // changes.
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 class QScreen;
 class TProgramForm;
@@ -24,6 +26,13 @@ int ZoomOn(const QScreen *screen);
 // it is (see ScreenFit::MayStay): a window the user moved stays where it is
 // while it lies whole on the screen. Fits the window at once when made.
 // Owned by the window.
+//
+// A window the compositor or window manager leaves at another size than the
+// fixed one it asked for (a Wayland compositor's configure of an older size,
+// arriving after a new scale; a frame Qt draws that the compositor took out
+// of the window) asks for its size again, a few times in a row at most
+// (ScreenFit::AskAgain). Where Qt draws the frame itself, the window fits
+// itself again once the frame is there: its size depends on it.
 class TScreenKeeper : public QObject
 {
     Q_OBJECT
@@ -37,12 +46,24 @@ protected:
 private:
     // Returns whether the window's size changed.
     bool Fit();
+    // The logical size that shows device pixels at ratio one to one here.
+    QSize LogicalSize(QSize device, qreal ratio) const;
     void Centre();
     void Watch(QScreen *screen);
     void Keep();
+    // Keep(), a moment after the event that asks for it, once for a burst of
+    // them: a size set from inside Qt's own handling of a configure would be
+    // undone by what Qt does after it, and one set before Qt has passed on a
+    // new scale that its Wayland plugin already took in makes Qt paint at
+    // the old one (and warn that its cached ratio was stale).
+    void KeepSoon();
 
     TProgramForm &Form;
     QPointer<QScreen> Watched;
     bool Placed = false;
     bool FrameCentred = false;
+    bool KeepDue = false;
+    QMargins FrameSeen; // the frame Qt draws itself, as last seen
+    QSize Wanted; // the fixed size last asked for
+    int Asked = 0; // times in a row the window asked for Wanted again
 };

@@ -18,64 +18,25 @@ read whichever libwayland the machine has.
 """
 
 import os
-import re
-import shutil
 import signal
-import socket as socket_module
 import subprocess
 import sys
-import tempfile
 import time
 
 from requirements import CAPTION, CLIENT_SIZE
-from xsession import sanitizer_options
-# Every line of the protocol log starts with a time stamp in brackets.
-PROTOCOL_LINE = re.compile(r"^\[\s*\d+\.\d+\]")
-
-
-def ref(interface, number=r"(\d+)"):
-    """A pattern for the object of interface with number in the protocol
-    log, or for any such object with its number captured: libwayland 1.21
-    (Debian 12) writes wl_surface@13, 1.23 (Debian 13) wl_surface#13."""
-    return re.escape(interface) + "[@#]" + number
+from wayland import Compositor, CompositorError, PROTOCOL_LINE, WindowLog, said
 
 
 def app_id_of(log):
     """The app id the program gives its toplevel window, or None."""
-    ids = re.findall(ref("xdg_toplevel", r"\d+") + r"\.set_app_id\(\"(.*)\"\)", log)
-    return ids[-1] if ids else None
+    return WindowLog(log).app_id
 
 
 def parse_window(log):
     """From the protocol log, the title and the latest buffer size committed
     to the toplevel's surface, or None for what did not happen yet."""
-    surface = None
-    title = None
-    scale = None
-    buffers = {}
-    attached = None
-    committed = None
-    for line in log.splitlines():
-        m = re.search(r"get_xdg_surface\(new id " + ref("xdg_surface") + ", " + ref("wl_surface") + r"\)", line)
-        if m and surface is None:
-            surface = ref("wl_surface", m.group(2))
-        m = re.search(ref("xdg_toplevel") + r"\.set_title\(\"(.*)\"\)", line)
-        if m:
-            title = m.group(2)
-
-        m = re.search(r"create_buffer\(new id " + ref("wl_buffer") + r", \d+, (\d+), (\d+),", line)
-        if m:
-            buffers[m.group(1)] = (int(m.group(2)), int(m.group(3)))
-        if surface:
-            m = re.search(surface + r"\.set_buffer_scale\((\d+)\)", line)
-            if m:
-                scale = int(m.group(1))
-            m = re.search(surface + r"\.attach\(" + ref("wl_buffer") + ", ", line)
-            if m:
-                attached = buffers.get(m.group(1))
-            if re.search(surface + r"\.commit\(\)", line) and attached:
-                committed = attached
-    return title, scale, committed
+    window = WindowLog(log)
+    return window.title, window.scale, window.committed
 
 
 # The window's part of a scale-2 protocol log as each libwayland writes it,
@@ -110,8 +71,39 @@ LOG_FORMATS = [
 ]
 
 
+# The window's part of a protocol log at a fractional scale of 1.5 (Qt 6.8,
+# Debian 13): the viewport and fractional scale asked for before the surface
+# becomes a toplevel, a first buffer at the output's whole scale, the
+# preferred scale, then a configure of the first size that the window
+# answers with its own. (preferred scale, viewport destination, buffer,
+# configures) is what a reader finds in it.
+FRACTIONAL_LOG = ("libwayland 1.23, Debian 13, a scale of 1.5", """\
+[  47361.201] {Default Queue}  -> wp_fractional_scale_manager_v1#7.get_fractional_scale(new id wp_fractional_scale_v1#27, wl_surface#26)
+[  47361.230] {Default Queue}  -> wp_viewporter#6.get_viewport(new id wp_viewport#31, wl_surface#26)
+[  47361.262] {Default Queue}  -> xdg_wm_base#3.get_xdg_surface(new id xdg_surface#28, wl_surface#26)
+[  47361.270] {Default Queue}  -> xdg_surface#28.get_toplevel(new id xdg_toplevel#29)
+[  47361.301] {Default Queue}  -> xdg_toplevel#29.set_title("Orvenna")
+[  47361.592] {Default Queue}  -> wp_viewport#31.set_destination(461, 496)
+[  47361.608] {Default Queue}  -> wl_surface#26.commit()
+[  47361.917] {Default Queue} xdg_toplevel#29.configure(0, 0, array[0])
+[  47362.206] {Default Queue}  -> wl_shm_pool#32.create_buffer(new id wl_buffer#33, 0, 922, 992, 3688, 0)
+[  47362.854] {Default Queue}  -> wl_surface#26.attach(wl_buffer#33, 0, 0)
+[  47362.863] {Default Queue}  -> wl_surface#26.commit()
+[  47363.615] {Default Queue} wp_fractional_scale_v1#27.preferred_scale(180)
+[  47363.731] {Default Queue} xdg_toplevel#29.configure(461, 496, array[4])
+[  47363.795] {Default Queue}  -> wp_viewport#31.set_destination(616, 662)
+[  47363.880] {Default Queue}  -> wl_shm_pool#37.create_buffer(new id wl_buffer#38, 0, 924, 993, 3696, 0)
+[  47363.893] {Default Queue}  -> wl_surface#26.attach(wl_buffer#38, 0, 0)
+[  47363.901] {Default Queue}  -> wl_surface#26.commit()
+[  47364.001] {Default Queue}  -> wl_shm_pool#40.create_buffer(new id wl_buffer#41, 0, 48, 48, 192, 0)
+[  47364.020] {Default Queue}  -> wl_surface#12.attach(wl_buffer#41, 0, 0)
+[  47364.031] {Default Queue}  -> wl_surface#12.commit()
+""", (1.5, (616, 662), (924, 993), [(0, 0), (461, 496)]))
+
+
 def log_formats():
-    """Each release's protocol log gives the window's title, scale and size:
+    """Each release's protocol log gives the window's title, scale and size,
+    and at a fractional scale its preferred scale, viewport and configures:
     a parser that knows one format sees no window on the other release."""
     problems = []
     for name, log, want in LOG_FORMATS:
@@ -120,25 +112,23 @@ def log_formats():
             problems.append(f"{name}: read (title, scale, size) {got}, the log says {want}")
         elif any(not PROTOCOL_LINE.match(line) for line in log.splitlines()):
             problems.append(f"{name}: a protocol line would count as the program's own output")
+    name, log, want = FRACTIONAL_LOG
+    window = WindowLog(log)
+    got = (window.fractional, window.destination, window.committed, window.configures)
+    if got != want:
+        problems.append(f"{name}: read (scale, destination, buffer, configures) {got}, the log says {want}")
     return problems
 
 
-def run_once(program, scale, app_id, runtime, socket, base, framed):
+def run_once(program, scale, app_id, weston, framed):
     """Runs the program once on the running Weston; returns what is wrong."""
     problems = []
-    client_log = os.path.join(runtime, "client.log")
-    env = dict(base, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=socket, WAYLAND_DEBUG="1",
-               **sanitizer_options())
-    if not framed:
-        env["QT_WAYLAND_DISABLE_WINDOWDECORATION"] = "1"
-    proc = None
+    extra = {} if framed else {"QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"}
+    log_name = "framed" if framed else "frameless"
+    proc = weston.start([program], extra, log=log_name)
     try:
-        with open(client_log, "wb") as log:
-            proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL, stdout=log,
-                                    stderr=subprocess.STDOUT)
-
         def shown():
-            title, used_scale, size = parse_window(read(client_log))
+            title, used_scale, size = parse_window(weston.log(log_name))
             return size is not None and title is not None and used_scale is not None
         try:
             wait(lambda: shown() or proc.poll() is not None, "a window with a buffer", 20)
@@ -147,14 +137,15 @@ def run_once(program, scale, app_id, runtime, socket, base, framed):
         if proc.poll() is not None:
             problems.append(f"the program ended by itself, status {proc.returncode}")
 
-        title, used_scale, size = parse_window(read(client_log))
+        log = weston.log(log_name)
+        title, used_scale, size = parse_window(log)
         # The page at the output's scale, one page pixel to one buffer pixel.
         want = (CLIENT_SIZE[0] * scale, CLIENT_SIZE[1] * scale)
         if title != CAPTION:
             problems.append(f"window title is {title!r}, want {CAPTION!r}")
         # A Wayland desktop finds the window's entry, name and icon by it.
-        if app_id_of(read(client_log)) != app_id:
-            problems.append(f"app id is {app_id_of(read(client_log))!r}, the desktop entry's is {app_id!r}")
+        if app_id_of(log) != app_id:
+            problems.append(f"app id is {app_id_of(log)!r}, the desktop entry's is {app_id!r}")
         if used_scale != scale:
             problems.append(f"buffer scale is {used_scale}, the output's is {scale}")
         if framed:
@@ -172,11 +163,11 @@ def run_once(program, scale, app_id, runtime, socket, base, framed):
                     problems.append(f"exited with status {status} on SIGTERM")
             except subprocess.TimeoutExpired:
                 problems.append("still running 10 s after SIGTERM")
-        said = [line for line in read(client_log).splitlines() if not PROTOCOL_LINE.match(line)]
-        if said:
-            problems.append("the program said:\n" + "\n".join(said))
+        lines = said(weston.log(log_name))
+        if lines:
+            problems.append("the program said:\n" + "\n".join(lines))
     finally:
-        if proc and proc.poll() is None:
+        if proc.poll() is None:
             proc.kill()
             proc.wait()
     what = "with Qt's frame" if framed else "without a frame"
@@ -192,64 +183,20 @@ def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     program, scale, app_id = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-    runtime = tempfile.mkdtemp(prefix="orvenna-wl-")
-    os.chmod(runtime, 0o700)
-    socket = f"orvenna-{os.getpid()}"
-    weston = None
     problems = []
     try:
-        base = {"PATH": "/usr/bin:/bin", "HOME": runtime, "XDG_RUNTIME_DIR": runtime,
-                "LANG": "C.UTF-8"}
-        weston_log = os.path.join(runtime, "weston.log")
-        weston = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", f"--socket={socket}", "--idle-time=0",
-             "--no-config", f"--scale={scale}", f"--log={weston_log}"],
-            env=base, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
-        wait(lambda: listening(os.path.join(runtime, socket)) or weston.poll() is not None,
-             "Weston's socket", 15)
-        if weston.poll() is not None:
-            raise RuntimeError(f"weston exited with status {weston.returncode}:\n" + read(weston_log))
-
-        # As a user sees it, with the frame Qt draws itself around the page;
-        # then without it, where the buffer is the page alone.
-        for framed in (True, False):
-            problems += run_once(program, scale, app_id, runtime, socket, base, framed)
-    except RuntimeError as e:
+        with Compositor("weston", scale) as weston:
+            # As a user sees it, with the frame Qt draws itself around the
+            # page; then without it, where the buffer is the page alone.
+            for framed in (True, False):
+                problems += run_once(program, scale, app_id, weston, framed)
+            if problems:
+                print("--- weston log\n" + weston.log("weston"))
+    except CompositorError as e:
         problems.append(str(e))
-    finally:
-        if weston and weston.poll() is None:
-            weston.terminate()
-            try:
-                weston.wait(5)
-            except subprocess.TimeoutExpired:
-                weston.kill()
-                weston.wait()
-        if problems:
-            print("--- weston log\n" + read(os.path.join(runtime, "weston.log")))
-        shutil.rmtree(runtime, ignore_errors=True)
     for p in problems:
         print(p)
     return 1 if problems else 0
-
-
-def read(path):
-    try:
-        with open(path, errors="replace") as f:
-            return f.read()
-    except OSError:
-        return ""
-
-
-def listening(path):
-    """True once a Wayland server accepts connections at path: the socket's
-    file exists a moment before the server listens on it, and a client
-    that connects in between fails to start."""
-    with socket_module.socket(socket_module.AF_UNIX, socket_module.SOCK_STREAM) as probe:
-        try:
-            probe.connect(path)
-        except OSError:
-            return False
-    return True
 
 
 def wait(probe, what, timeout):

@@ -37,6 +37,16 @@ private slots:
     // edge cut off) or larger than it needs to be.
     void logicalSize_data();
     void logicalSize();
+    // Guards against a Wayland window whose logical size times the scale
+    // is no whole number of device pixels (the compositor resamples it
+    // all), one whose frame is left out of that sum or whose rounded frame
+    // leaves the page a device pixel short, and one larger than it needs.
+    void wholeLogicalSize_data();
+    void wholeLogicalSize();
+    // Guards against a window left at a size it did not ask for staying so
+    // (cut or padded), and against fighting a compositor that insists.
+    void askAgain_data();
+    void askAgain();
     // Guards against a user's scale setting that would make Qt draw windows
     // of no size getting through, and a usable one being dropped.
     void usableScaleSetting_data();
@@ -140,6 +150,75 @@ void TestScreenFit::logicalSize()
     QFETCH(qreal, ratio);
     QFETCH(QSize, want);
     QCOMPARE(ScreenFit::LogicalSize(device, ratio), want);
+}
+
+void TestScreenFit::wholeLogicalSize_data()
+{
+    QTest::addColumn<QSize>("device");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("want");
+    const QSize client = Req::ClientSize();
+    // The frame Qt draws around a window where the compositor draws none
+    // (mutter, Weston): 3 logical pixels around, a 30-pixel title bar.
+    const QMargins qtFrame(3, 30, 3, 3);
+    QTest::newRow("1") << client << 1.0 << QMargins() << client;
+    QTest::newRow("zoom 2 at 2") << client * 2 << 2.0 << QMargins() << client;
+    QTest::newRow("zoom 3 at 3") << client * 3 << 3.0 << QMargins() << client;
+    QTest::newRow("zoom 2 at 2 in Qt's frame") << client * 2 << 2.0 << qtFrame << client;
+    // At 1.25 only a multiple of 4 logical pixels is whole: 372 (465
+    // device pixels) is the first past 461 / 1.25, 400 (500) past 496 / 1.25.
+    QTest::newRow("zoom 1 at 1.25") << client << 1.25 << QMargins() << QSize(372, 400);
+    // At 1.5 an even number is whole: 616 make 924 (615 would make 922.5);
+    // 662 make 993.
+    QTest::newRow("zoom 2 at 1.5") << client * 2 << 1.5 << QMargins() << QSize(616, 662);
+    // At 1.75 a multiple of 4: 528 make 924, 568 make 994.
+    QTest::newRow("zoom 2 at 1.75") << client * 2 << 1.75 << QMargins() << QSize(528, 568);
+    // At 2.5 an even number: 554 make 1385, 596 make 1490.
+    QTest::newRow("zoom 3 at 2.5") << client * 3 << 2.5 << QMargins() << QSize(554, 596);
+    // 1.1 is 132/120: a multiple of 10 is whole; 450 make only 495 rows.
+    QTest::newRow("zoom 1 at 1.1") << client << 1.1 << QMargins() << QSize(420, 460);
+    QTest::newRow("a ratio a hair off 1.5 is 1.5") << client * 2 << 1.5000001 << QMargins() << QSize(616, 662);
+    // In Qt's frame at 1.5: the surface 622 wide makes 933, less the frame's
+    // 4.5 + 4.5 rounded to 5 + 5, leaves 923 for 922. 696 high makes 1044,
+    // less 45 + 5, leaves 994 for 992; 694 would leave 991.
+    QTest::newRow("zoom 2 at 1.5 in Qt's frame") << client * 2 << 1.5 << qtFrame << QSize(616, 663);
+    // At 1.25: 376 make 470, less 4 + 4, leaves 462; 432 make 540, less 38 + 4,
+    // leaves 498.
+    QTest::newRow("zoom 1 at 1.25 in Qt's frame") << client << 1.25 << qtFrame << QSize(370, 399);
+    QTest::newRow("no usable ratio: the device size") << client << 0.0 << QMargins() << client;
+    QTest::newRow("not a number: the device size") << client << qQNaN() << QMargins() << client;
+}
+
+void TestScreenFit::wholeLogicalSize()
+{
+    QFETCH(QSize, device);
+    QFETCH(qreal, ratio);
+    QFETCH(QMargins, frame);
+    QFETCH(QSize, want);
+    QCOMPARE(ScreenFit::WholeLogicalSize(device, ratio, frame), want);
+}
+
+void TestScreenFit::askAgain_data()
+{
+    QTest::addColumn<QSize>("actual");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<bool>("want");
+    // The window wants 616x662 (the page at 2 on a scale of 1.5).
+    QTest::newRow("at its size") << QSize(616, 662) << 0 << false;
+    QTest::newRow("configured to its first size") << QSize(461, 496) << 0 << true;
+    QTest::newRow("configured to it once more") << QSize(461, 496) << 1 << true;
+    QTest::newRow("a third time") << QSize(461, 496) << 2 << true;
+    QTest::newRow("the compositor insists: let it be") << QSize(461, 496) << 3 << false;
+    QTest::newRow("a pixel narrower") << QSize(615, 662) << 0 << true;
+}
+
+void TestScreenFit::askAgain()
+{
+    QFETCH(QSize, actual);
+    QFETCH(int, asked);
+    QFETCH(bool, want);
+    QCOMPARE(ScreenFit::AskAgain(QSize(616, 662), actual, asked), want);
 }
 
 void TestScreenFit::usableScaleSetting_data()
