@@ -24,6 +24,7 @@ import pwd
 import re
 import shutil
 import socket as socket_module
+import stat
 import subprocess
 import tempfile
 import time
@@ -222,6 +223,13 @@ class Compositor:
             os.chmod(self.tmp.name, 0o755)
             os.chmod(config, 0o644)
             os.chown(self.runtime, self.user.pw_uid, self.user.pw_gid)
+            top = os.stat("/").st_mode
+            if not top & stat.S_IXOTH:
+                # A root whose top folder only root may enter (a chroot made
+                # from a private temporary folder, as a fresh CI root is)
+                # keeps nobody from sway's own libraries. Entering it, as on
+                # any installed system, is all sway needs; not reading it.
+                os.chmod("/", stat.S_IMODE(top) | stat.S_IXGRP | stat.S_IXOTH)
             argv = ["setpriv", f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}", "--clear-groups"] + argv
         env = dict(self._base_env(), WLR_BACKENDS="headless", WLR_RENDERER="pixman",
                    WLR_LIBINPUT_NO_DEVICES="1")
