@@ -6,6 +6,9 @@
 # own DLLs is needed beside it. CMake enables the resource compiler by
 # itself for Windows.
 set(ORVENNA_WINDOWS_DIR ${CMAKE_CURRENT_LIST_DIR})
+# What users download, made by packaging/windows/CMakeLists.txt.
+set(ORVENNA_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/Orvenna-${PROJECT_VERSION}-windows-x64.zip)
+set(ORVENNA_WINDOWS_MSI ${PROJECT_BINARY_DIR}/Orvenna-${PROJECT_VERSION}-x64.msi)
 
 function(orvenna_windows_program target)
   set(out ${PROJECT_BINARY_DIR}/packaging/windows)
