@@ -16,7 +16,11 @@ from requirements import CAPTION
 from wine import WineTestCase, poll_until
 
 INSTALLED = ('orvenna.exe', 'COPYING.txt', 'NOTICES.txt', 'SOURCE.txt')
-START_MENU = 'ProgramData/Microsoft/Windows/Start Menu/Programs'
+# Windows puts a per-machine entry in the common Start menu; Wine's installer
+# puts it in the user's (it maps ProgramMenuFolder to the user's programs
+# whatever ALLUSERS says). Either is where the Start menu shows it.
+START_MENUS = ('ProgramData/Microsoft/Windows/Start Menu/Programs',
+               'users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs')
 
 
 def files_under(root):
@@ -38,14 +42,14 @@ class Installer(WineTestCase):
         folder = c / 'Program Files' / 'Orvenna'
         for name in INSTALLED:
             self.assertTrue((folder / name).is_file(), f'{name} is not installed')
-        shortcut = c / START_MENU / 'Orvenna.lnk'
-        self.assertTrue(shortcut.is_file(), 'no Start-menu entry')
+        shortcuts = [p for menu in START_MENUS for p in c.glob(menu + '/Orvenna.lnk')]
+        self.assertEqual(len(shortcuts), 1, 'no Start-menu entry, or more than one')
+        shortcut = shortcuts[0]
         self.assertIn(b'orvenna.ico', shortcut.read_bytes().replace(b'\0', b''), 'the entry has no icon of ours')
         icons = [f for f in files_under(c) - before if f.lower().endswith('orvenna.ico')]
         self.assertTrue(icons, 'the entry\'s icon is not on the disk')
 
-        status, out = self.prefix.run(self.session, 'start', r'C:\ProgramData\Microsoft\Windows\Start Menu'
-                                      r'\Programs\Orvenna.lnk')
+        status, out = self.prefix.run(self.session, 'start', 'C:\\' + str(shortcut.relative_to(c)).replace('/', '\\'))
         self.assertEqual(status, 0, out)
         status, found, out = self.probe('window', CAPTION, 60)
         self.assertEqual(status, 0, 'the Start-menu entry showed no window: ' + out)

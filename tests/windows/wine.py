@@ -83,11 +83,13 @@ class WinePrefix:
     def env(self):
         return wine_env(self.path)
 
-    def run(self, session, *args, timeout=120):
+    def run(self, session, *args, timeout=120, debug=None):
         """Runs a Windows program (wine ARGS) on session's display; returns
-        (status, output)."""
+        (status, output). debug: Wine's debug channels for it (WINEDEBUG)."""
         env = session.environment()
         env.update(self.env())
+        if debug:
+            env['WINEDEBUG'] = debug
         result = subprocess.run([WINE, *map(str, args)], env=env, capture_output=True, text=True,
                                 timeout=timeout, errors='replace')
         return result.returncode, result.stdout + result.stderr
@@ -100,6 +102,12 @@ class WinePrefix:
                         '/t', 'REG_DWORD', '/d', str(dpi), '/f'], env=env, check=True, timeout=120,
                        capture_output=True)
         subprocess.run([WINESERVER, '-w'], env=env, check=True, timeout=120)
+
+    def settle(self):
+        """Waits until the prefix's wineserver has nothing left to do and
+        has written the registry out."""
+        env = dict(os.environ, **self.env())
+        subprocess.run([WINESERVER, '-w'], env=env, timeout=120, capture_output=True)
 
     def drive_c(self):
         return self.path / 'drive_c'
