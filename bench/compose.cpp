@@ -2,8 +2,8 @@
 // What one stage, one drawing tick and one paint of the whole window cost,
 // on the real window on Qt's offscreen platform.
 #include "Drive.h"
-#include "ProgramUnit.h"
-#include "RandomSource.h"
+#include "trick/ProgramUnit.h"
+#include "trick/RandomSource.h"
 
 #include <QApplication>
 #include <QTimer>

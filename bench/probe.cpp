@@ -7,8 +7,8 @@
 //   orvenna_probe round     then waits for a click, reports the click, the
 //                           twenty ticks and peak memory after the reveal,
 //                           and runs on until it is closed
-#include "Application.h"
-#include "ProgramUnit.h"
+#include "desktop/Application.h"
+#include "trick/ProgramUnit.h"
 #include "Probe.h"
 
 #include <QMouseEvent>

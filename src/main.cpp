@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the application, opens the one window and runs until it is closed.
-#include "Application.h"
+#include "desktop/Application.h"
 
 int main(int argc, char *argv[])
 {

@@ -1,18 +1,32 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Generate Orvenna's card pictures: 00.svg ... 11.svg (120 x 167), written
 beside this script; picture NN is picture NN of the card image set. Eleven
-faces (sixes, sevens, eights) and one card back."""
+faces (sixes, sevens, eights) and one card back. Which card each picture
+shows is read from the program's own table (CardSet::Faces in
+src/trick/Cards.h), and each SVG names its card in its <title>."""
 
 import os
+import re
 
 W, H = 120, 167
 CX, CY = W / 2, H / 2
 RED, BLACK = "#CC0000", "#000000"
 
-# (rank, suit) by index; None is the card back.
-CARDS = [(7, "club"), (6, "heart"), (8, "club"), (7, "diamond"),
-         (6, "spade"), (8, "diamond"), (6, "club"), (6, "diamond"),
-         (7, "spade"), (7, "heart"), (8, "heart"), None]
+RANKS = {6: "six", 7: "seven", 8: "eight"}
+
+
+def cards(here):
+    """(rank, suit) by index from CardSet::Faces; None is the card back."""
+    header = os.path.join(here, "..", "..", "src", "trick", "Cards.h")
+    with open(header, encoding="utf-8") as f:
+        table = re.search(r"TFace Faces\[\] = \{(.*?)\n\};", f.read(), re.S).group(1)
+    faces = re.findall(r"\{(\d+), TSuit::(\w+)\}", table)
+    return [None if rank == "0" else (int(rank), suit.lower().rstrip("s"))
+            for rank, suit in faces]
+
+
+def title(card):
+    return "card back" if card is None else "%s of %ss" % (RANKS[card[0]], card[1])
 
 
 def suit_shape(suit):
@@ -118,20 +132,20 @@ def back():
             'stroke="#FFFFFF"/>' % (x0 + 4.5, y0 + 4.5, x1 - x0 - 9, y1 - y0 - 9)]
 
 
-def svg(parts):
+def svg(name, parts):
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<svg xmlns="http://www.w3.org/2000/svg" '
             'xmlns:xlink="http://www.w3.org/1999/xlink" '
-            'width="%d" height="%d" viewBox="0 0 %d %d">\n%s\n</svg>\n'
-            % (W, H, W, H, "\n".join(parts)))
+            'width="%d" height="%d" viewBox="0 0 %d %d">\n<title>%s</title>\n%s\n</svg>\n'
+            % (W, H, W, H, name, "\n".join(parts)))
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    for i, card in enumerate(CARDS):
+    for i, card in enumerate(cards(here)):
         parts = back() if card is None else face(*card)
         with open(os.path.join(here, "%02d.svg" % i), "w") as f:
-            f.write(svg(parts))
+            f.write(svg(title(card), parts))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Rasterises the art: every job "svg|zoom|mode|png" (paths under HERE; JOBS
-# holds them joined by commas) goes through rsvg-convert at that zoom and
-# artprep in that mode.
+# Rasterises the art: every job "svg|size|mode|png" (paths under HERE; JOBS
+# holds them joined by commas) goes through rsvg-convert at that size (zN:
+# N times the SVG's own size; wN: N pixels square) and artprep in that mode.
 #
 #   ACTION=make    writes each picture to HERE/png, the committed one
 #   ACTION=check   writes it under WORK and compares it with the committed
@@ -17,12 +17,18 @@ string(REPLACE "," ";" JOBS "${JOBS}")
 foreach(job IN LISTS JOBS)
   string(REPLACE "|" ";" job "${job}")
   list(GET job 0 svg)
-  list(GET job 1 zoom)
+  list(GET job 1 size)
   list(GET job 2 mode)
   list(GET job 3 png)
   string(MAKE_C_IDENTIFIER "${png}" name)
   set(raw ${WORK}/${name}.raw.png)
-  execute_process(COMMAND ${RSVG} --zoom ${zoom} -o ${raw} ${HERE}/${svg} RESULT_VARIABLE failed)
+  string(SUBSTRING "${size}" 1 -1 n)
+  if(size MATCHES "^z")
+    set(scale --zoom ${n})
+  else()
+    set(scale --width ${n} --height ${n})
+  endif()
+  execute_process(COMMAND ${RSVG} ${scale} -o ${raw} ${HERE}/${svg} RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "rsvg-convert failed on art/${svg}")
   endif()

@@ -3,17 +3,20 @@
 //
 //   artprep masked IN OUT   card faces: 1-bit mask from alpha, colours on the page palette
 //   artprep opaque IN OUT   animation frames: opaque, colours on the page palette
-//   artprep icon16 IN OUT   the icon: 1-bit mask, its own 16 most frequent colours
+//   artprep icon16 IN OUT   the window's icon: 1-bit mask, its own 16 most frequent colours
+//   artprep plain IN OUT    the desktop's icons: every colour and the alpha as rasterised
 //   artprep compare A B     whether two finished pictures show the same:
 //                           exit status 1 where they do not
 //
-// Reducing here, once, means the program never maps a colour at run time.
-#include "Palette.h"
+// Reducing here, once, means the program only ever looks its colours up in
+// the palette, exactly, and never searches for a nearest one.
+#include "page/Palette.h"
 
 #include <QHash>
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -93,11 +96,23 @@ QRgb NearestOf(const std::vector<QRgb> &colours, QRgb c)
 // Another rasteriser, or another version of one, may shade an edge pixel
 // into a neighbouring palette colour; a changed drawing changes far more.
 constexpr double AllowedDifference = 0.0005;
+// In a picture of every colour, the smoothing of an edge may also differ
+// by a few steps of a channel; a moved shape differs by far more.
+constexpr int SmoothingSteps = 8;
+
+bool Differ(QRgb a, QRgb b, int steps)
+{
+    return std::abs(qRed(a) - qRed(b)) > steps || std::abs(qGreen(a) - qGreen(b)) > steps
+        || std::abs(qBlue(a) - qBlue(b)) > steps || std::abs(qAlpha(a) - qAlpha(b)) > steps;
+}
 
 int Compare(const QString &a, const QString &b)
 {
+    const QImage read(b);
+    // Palette pictures hold exact colours; the others, smoothed ones.
+    const int steps = read.format() == QImage::Format_Indexed8 ? 0 : SmoothingSteps;
     const QImage one = QImage(a).convertToFormat(QImage::Format_ARGB32);
-    const QImage other = QImage(b).convertToFormat(QImage::Format_ARGB32);
+    const QImage other = read.convertToFormat(QImage::Format_ARGB32);
     if (one.isNull() || other.isNull()) {
         std::printf("cannot read both pictures\n");
         return 1;
@@ -109,7 +124,7 @@ int Compare(const QString &a, const QString &b)
     long differ = 0;
     for (int y = 0; y < one.height(); ++y)
         for (int x = 0; x < one.width(); ++x)
-            differ += one.pixel(x, y) != other.pixel(x, y);
+            differ += Differ(one.pixel(x, y), other.pixel(x, y), steps);
     const long all = long(one.width()) * one.height();
     std::printf("%ld of %ld pixels differ\n", differ, all);
     return differ > AllowedDifference * all ? 1 : 0;
@@ -120,7 +135,7 @@ int Compare(const QString &a, const QString &b)
 int main(int argc, char *argv[])
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: artprep masked|opaque|icon16 IN OUT | artprep compare A B\n");
+        std::fprintf(stderr, "usage: artprep masked|opaque|icon16|plain IN OUT | artprep compare A B\n");
         return 2;
     }
     if (std::strcmp(argv[1], "compare") == 0)
@@ -131,6 +146,13 @@ int main(int argc, char *argv[])
         return 1;
     }
     QImage out;
+    if (std::strcmp(argv[1], "plain") == 0) {
+        if (!in.save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+            std::fprintf(stderr, "artprep: cannot write %s\n", argv[3]);
+            return 1;
+        }
+        return 0;
+    }
     if (std::strcmp(argv[1], "masked") == 0) {
         out = Reduce(in, true, Palette::Nearest);
     } else if (std::strcmp(argv[1], "opaque") == 0) {

@@ -16,7 +16,7 @@ import sys
 from checks import run
 from e2e import Art, stage_of
 from requirements import BLUE, CLIENT_SIZE, FIRST_SET, GREEN
-from xsession import XSession, poll_until
+from xsession import XSession, ends_on_sigterm, poll_until
 
 
 def count_colour(image, rgb, box=None):
@@ -46,11 +46,8 @@ def painted(session, window):
 
 def quit_cleanly(session, proc):
     """SIGTERM closes the window and ends the program with status 0."""
-    proc.terminate()
-    status = proc.wait(10)
-    problems = []
-    if status != 0:
-        problems.append(f"exited with status {status} on SIGTERM")
+    problem = ends_on_sigterm(proc)
+    problems = [problem] if problem else []
     said = session.log("program").strip()
     if said:
         problems.append("the program said:\n" + said)

@@ -12,13 +12,13 @@ import time
 import e2e
 from accessibility import Reader, is_notice as told, notice_words, says_in_order
 from e2e import colour_box, red_line, stage_of
-from requirements import ACCESSIBILITY, CAPTION, CARD_NAMES, CARD_SIZE, FIGURE_AT, FIGURE_SIZE, LINES, SLOTS
+from requirements import (ACCESSIBILITY, CAPTION, CARD_NAMES, CARD_SIZE, FIGURE_AT, FIGURE_SIZE, LINES, SLOTS,
+                          reveal_wait)
 
 ROLES = {what: role['atspi'] for what, role in ACCESSIBILITY['roles'].items()}
 PAGES = ACCESSIBILITY['pages']
 SPACE, RETURN, KEYPAD_ENTER = ACCESSIBILITY['keys']
 CHANGE_TIME = 5  # seconds for a page, or what is heard of it, to come
-REVEAL_TIME = 20
 HOLD = 1.0  # seconds a key is held down: the server repeats it meanwhile
 SETTLE = 0.6  # a key that counts changes the page at once
 
@@ -104,7 +104,7 @@ class ScreenReaderView(e2e.SessionTestCase):
             seen.append(Page(name, program, reader, cls.frame))
 
         def shows(test, what):
-            if not reader.wait(lambda: test(program.grab()), REVEAL_TIME):
+            if not reader.wait(lambda: test(program.grab()), reveal_wait()):
                 raise AssertionError(f'{how}: {what} never showed')
 
         def notices(count):

@@ -12,6 +12,7 @@ import time
 import unittest
 
 import e2e
+from requirements import reveal_wait
 
 # How to bring a fresh program into each stage.
 def on_first_deal(program, art):
@@ -26,7 +27,7 @@ def thinking(program, art):
 
 def on_reveal(program, art):
     program.click()
-    if not program.wait_for_stage(2, art, 20):
+    if not program.wait_for_stage(2, art, reveal_wait()):
         raise AssertionError('no reveal')
 
 

@@ -4,6 +4,7 @@
 import time
 
 import e2e
+from requirements import reveal_wait
 from xsession import cpu_ticks, wakeups
 
 SETTLE = 1.0   # after the page shows, for the window manager's last events
@@ -29,7 +30,7 @@ class Idle(e2e.SessionTestCase):
         """Guards against the animation's timer left running after the reveal."""
         program = self.shown_program()
         program.click()
-        self.assertTrue(program.wait_for_stage(2, self.art, 20), 'no reveal')
+        self.assertTrue(program.wait_for_stage(2, self.art, reveal_wait()), 'no reveal')
         self.assert_asleep(program)
 
 

@@ -11,7 +11,7 @@ import time
 import e2e
 from accessibility import notice_words, says_in_order
 from e2e import red_line, stage_of
-from requirements import ACCESSIBILITY, CARD_NAMES, LINES
+from requirements import ACCESSIBILITY, CARD_NAMES, LINES, reveal_wait
 from screen_reader import ScreenReader
 from xsession import poll_until
 
@@ -20,7 +20,6 @@ READER_DELAY = 2  # seconds from the program's start to a late reader's
 SPEECH_TIME = 10  # seconds for Orca to say what a page shows
 SPEECH_LAG = 2  # seconds from a page on the screen, or a reader ready, to its words
 SCREEN_LAG = 0.5  # a page may be said this long before a look at the screen finds it
-REVEAL_TIME = 20
 # Words that only the program says: any utterance holding one is about a page.
 PAGE_WORDS = [line.text for name, line in LINES.items() if name != 'footer'] + list(CARD_NAMES)
 # Orca 43 names a notice's role before its words.
@@ -114,7 +113,7 @@ class RoundUnderOrca(e2e.SessionTestCase):
             if stage_of(image, cls.art) == 2:
                 seen['reveal'] = now
             return 'reveal' in seen
-        if not poll_until(look, REVEAL_TIME, interval=0.02):
+        if not poll_until(look, reveal_wait(), interval=0.02):
             raise AssertionError(f'Space did not take the trick to the reveal; seen {seen}')
         missing = {'thinking', 'almost'} - set(seen)
         if missing:

@@ -4,6 +4,7 @@ and a click and a key still play. Xvfb always has XKB; the program reaches
 it through a display that hides the extension (xproxy.HidingDisplay)."""
 
 import e2e
+from requirements import reveal_wait
 from xproxy import HidingDisplay
 
 HIDDEN = 'XKEYBOARD'
@@ -30,7 +31,7 @@ class WithoutXkb(e2e.SessionTestCase):
         self.assertGreater(self.display.asked[HIDDEN], 0, 'the program never asked for XKB: this proves nothing')
         program.click()
         self.assertTrue(program.wait_for_thinking(self.art, 5), 'a click did not start the animation')
-        self.assertTrue(program.wait_for_stage(2, self.art, 20), 'no reveal')
+        self.assertTrue(program.wait_for_stage(2, self.art, reveal_wait()), 'no reveal')
         program.session.xdotool('key', 'space')
         self.assertTrue(program.wait_for_stage(0, self.art, 5), 'Space did not deal again')
 

@@ -1,24 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The real window, shown on Qt's offscreen platform, with a source started from a fixed number so
-// that every run deals the same cards.
+// The real window, as the program makes it, shown on Qt's offscreen platform, with a source started
+// from a fixed number so that every run deals the same cards.
 #pragma once
 
 #include "Drive.h"
-#include "ProgramUnit.h"
-#include "RandomSource.h"
+#include "desktop/ProgramWindow.h"
+#include "trick/ProgramUnit.h"
+#include "trick/RandomSource.h"
 
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
 
-inline std::unique_ptr<TProgramForm> ShownForm(std::uint64_t start = 42)
+inline std::unique_ptr<TProgramForm> ShownForm(std::unique_ptr<TRandomSource> random)
 {
-    auto form = std::make_unique<TProgramForm>(std::make_unique<TTwisterRandom>(start));
+    auto form = MakeProgramWindow(std::move(random));
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         return nullptr;
     return form;
+}
+
+inline std::unique_ptr<TProgramForm> ShownForm(std::uint64_t start = 42)
+{
+    return ShownForm(std::make_unique<TTwisterRandom>(start));
 }
 
 // Holds the window's clock still, as a debugger would: a test that lets the
@@ -27,11 +33,14 @@ inline std::unique_ptr<TProgramForm> ShownForm(std::uint64_t start = 42)
 // no way to change its state from outside.
 inline void HoldAnimation(TProgramForm &form)
 {
-    form.findChild<QTimer *>()->stop();
+    AnimateTimerOf(form)->stop();
 }
 
+// Where a user clicks: inside the window, between the rows of cards.
+constexpr QPoint Inside(230, 200);
+
 // A left click inside the window, as the user gives it.
-inline void Click(TProgramForm &form, QPoint at = QPoint(230, 200))
+inline void Click(TProgramForm &form, QPoint at = Inside)
 {
     QTest::mouseClick(&form, Qt::LeftButton, {}, at);
 }

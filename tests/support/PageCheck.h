@@ -3,11 +3,15 @@
 // against the tests' own statement of what should be there.
 #pragma once
 
-#include "ImageSet.h"
-#include "Page.h"
+#include "page/ImageSet.h"
+#include "page/Page.h"
 #include "Requirements.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 
@@ -16,10 +20,24 @@
 
 namespace PageCheck {
 
-// A line as the requirements give it, drawn alone on a white page of size:
-// the text rendered from the built-in face at the line's own pixel size, its
-// ink in the line's own colour at the line's own place; at a zoom, rendered
-// at zoom times that size and placed at zoom times that place.
+// The face the lines are written in, PT Sans, registered from the copy the
+// tests carry (:/fonts/PTSans-Regular.ttf).
+inline QString Face()
+{
+    static const QString family = [] {
+        const QStringList families =
+            QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/PTSans-Regular.ttf")));
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
+}
+
+// A line as the requirements give it, drawn alone on a white page of size
+// with nothing but a plain QPainter: the text in the face at the line's own
+// pixel size, unsmoothed (the page has no in-between colours), in the line's
+// own colour, its top-left point at the line's own place, so that its
+// baseline lies the face's ascent below it. At a zoom, at zoom times that
+// size and that place. The program's own ink and box play no part in it.
 struct TLoneLine
 {
     QImage Page;
@@ -30,17 +48,20 @@ inline TLoneLine LoneLine(QSize size, const Req::TLine &line, int zoom = 1)
 {
     TLoneLine out{QImage(size, QImage::Format_RGB32), {}};
     out.Page.fill(Qt::white);
-    const TOwnedTextInk rendered = TPage::RenderInk(line.Text, line.Pixels * zoom);
-    const TTextInk &ink = rendered.Ink;
-    for (int y = 0; y < ink.Box.height(); ++y)
-        for (int x = 0; x < ink.Box.width(); ++x)
-            if (ink.Ink(x, y)) {
-                const QPoint p = line.At * zoom + ink.Box.topLeft() + QPoint(x, y);
-                if (out.Page.rect().contains(p)) {
-                    out.Page.setPixel(p, line.Colour.rgb());
-                    out.Ink |= QRect(p, QSize(1, 1));
-                }
-            }
+    QFont font(Face());
+    font.setPixelSize(line.Pixels * zoom);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    {
+        QPainter painter(&out.Page);
+        painter.setFont(font);
+        painter.setPen(line.Colour);
+        painter.drawText(line.At * zoom + QPoint(0, QFontMetrics(font).ascent()), line.Text);
+    }
+    for (int y = 0; y < out.Page.height(); ++y)
+        for (int x = 0; x < out.Page.width(); ++x)
+            if (out.Page.pixel(x, y) != qRgb(255, 255, 255))
+                out.Ink |= QRect(x, y, 1, 1);
     return out;
 }
 
@@ -86,16 +107,6 @@ inline QString LineShown(const QImage &page, const Req::TLine &line, int zoom = 
     return {};
 }
 
-inline int CountColour(const QImage &page, const QRect &area, QColor colour)
-{
-    int n = 0;
-    const QRect r = area.intersected(page.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += page.pixel(x, y) == colour.rgb();
-    return n;
-}
-
 // Empty when picture index of set lies at at exactly: its opaque pixels as
 // they are, and the page white where the mask is clear. Else the first pixel
 // that differs.
@@ -115,6 +126,16 @@ inline QString PictureAt(const QImage &page, const TImageSet &set, int index, QP
                     .arg(at.y() + y);
         }
     return {};
+}
+
+// The card picture that lies in slot of a page at zoom, told by its pixels;
+// -1 where none of cards does.
+inline int PictureIn(const QImage &page, const TImageSet &cards, int slot, int zoom = 1)
+{
+    for (int picture = 0; picture < cards.Count(); ++picture)
+        if (PictureAt(page, cards, picture, Req::Slot(slot) * zoom).isEmpty())
+            return picture;
+    return -1;
 }
 
 // Describes the first pixel outside every allowed area that is not white,

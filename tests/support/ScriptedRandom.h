@@ -3,7 +3,7 @@
 // every number the trick draws.
 #pragma once
 
-#include "RandomSource.h"
+#include "trick/RandomSource.h"
 
 #include <stdexcept>
 #include <vector>

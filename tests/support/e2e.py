@@ -12,7 +12,6 @@ show comes from the requirements table (requirements.py)."""
 import argparse
 import json
 import os
-import signal
 import subprocess
 import sys
 import time
@@ -21,8 +20,9 @@ import unittest
 from PIL import Image, ImageChops
 from Xlib import X, error, protocol
 
-from requirements import BLUE, CARD_BACK, FIGURE_BOX, FIRST_SET, GREEN, LINES, RED, SECOND_FACES, WHITE, slot_box
-from xsession import XSession, poll_until, stop
+from requirements import (BLUE, CARD_BACK, FIGURE_BOX, FIRST_SET, GREEN, LINES, RED, SECOND_FACES, WHITE, reveal_wait,
+                          slot_box)
+from xsession import XSession, ends_on_sigterm, poll_until, stop
 
 PROGRAM = None  # set by main()
 PICTURES = None
@@ -274,13 +274,9 @@ class Program:
         fails if it ends badly: a crash, or a sanitizer's report at exit."""
         if self.process.poll() is not None:
             return  # the test ended it and judged how
-        self.process.send_signal(signal.SIGTERM)
-        status = self.exit_status(10)
-        if status is None:
-            self.stop()
-            raise AssertionError('the program did not end on SIGTERM')
-        if status != 0:
-            raise AssertionError(f'the program ended with status {status}; errors:\n' + self.errors())
+        problem = ends_on_sigterm(self.process)
+        if problem:
+            raise AssertionError(f'the program {problem}; errors:\n' + self.errors())
 
 
 def play_until_reveal(program, art):
@@ -293,7 +289,7 @@ def play_until_reveal(program, art):
 
     if not poll_until(lambda: not six_cards(), 5, interval=0.02):
         raise AssertionError('the click did not start the animation')
-    if not poll_until(six_cards, 20, interval=0.02):
+    if not poll_until(six_cards, reveal_wait(), interval=0.02):
         raise AssertionError('no cards after the animation; errors:\n' + program.errors())
     return time.monotonic() - clicked
 

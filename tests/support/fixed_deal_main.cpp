@@ -4,8 +4,8 @@
 // screenshots are taken from it.
 //
 //   orvenna_fixed_deal NUMBER [Qt options]
-#include "Application.h"
-#include "RandomSource.h"
+#include "desktop/Application.h"
+#include "trick/RandomSource.h"
 
 #include <cstdio>
 #include <cstdlib>

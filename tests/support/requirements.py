@@ -47,6 +47,13 @@ def reveal_window():
     return due - early, due + late
 
 
+def reveal_wait():
+    """Seconds that a test which does not judge the animation's timing waits
+    for the reveal after its click: twice the latest reveal_window() allows,
+    for a program under the sanitizers on a loaded machine."""
+    return 2 * reveal_window()[1]
+
+
 class Screen:
     def __init__(self, entry):
         self.name = entry['name']

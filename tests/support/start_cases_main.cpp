@@ -11,12 +11,13 @@
 //                   as when the process has no descriptors left
 //   throws          an error, of two lines, just before the window shows
 //   no-memory       memory runs out just before the window shows
-//   threads-log     threads log all through the start; prints "sent N
+//   threads-log     threads log all through the start, and one more while
+//                   the application object is being made; prints "sent N
 //                   arrived N held N": the messages they sent, those that
 //                   reached the usual handler, and those of them held while
 //                   the application object started
-#include "Application.h"
-#include "ProgramUnit.h"
+#include "desktop/Application.h"
+#include "trick/ProgramUnit.h"
 
 #include <QCoreApplication>
 #include <QResource>
@@ -39,11 +40,19 @@ namespace {
 
 std::atomic<bool> PipesFail = false;
 bool FailPipesOnceStarted = false;
+bool LogFromThreadWhileHeld = false;
+
+void LogFromThread();
 
 void OnApplicationStarted()
 {
     if (FailPipesOnceStarted)
         PipesFail = true;
+    // Still inside the application object's constructor, while Qt's
+    // messages are held: one thread's message is sure to be held, however
+    // the other threads happen to run.
+    if (LogFromThreadWhileHeld)
+        std::thread(LogFromThread).join();
 }
 
 // The window closes as soon as it has been shown: the program ends with 0.
@@ -71,12 +80,16 @@ void CountMessage(QtMsgType, const QMessageLogContext &, const QString &text)
         ++Held;
 }
 
+void LogFromThread()
+{
+    qWarning("%s", ThreadMessage);
+    ++Sent;
+}
+
 void LogUntilStopped()
 {
-    while (!StopLogging) {
-        qWarning("%s", ThreadMessage);
-        ++Sent;
-    }
+    while (!StopLogging)
+        LogFromThread();
 }
 
 } // namespace
@@ -148,6 +161,7 @@ int main(int argc, char *argv[])
         return RunProgram(argc, argv, nullptr, [](TProgramForm &) { throw std::bad_alloc(); });
     if (which == QLatin1String("threads-log")) {
         MainThread = std::this_thread::get_id();
+        LogFromThreadWhileHeld = true;
         qInstallMessageHandler(CountMessage);
         std::vector<std::thread> threads;
         for (int i = 0; i < LoggingThreads; ++i)

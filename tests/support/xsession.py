@@ -85,6 +85,19 @@ def stop(process, grace=3.0):
         process.wait()
 
 
+def ends_on_sigterm(process, timeout=10):
+    """Ends a program as a desktop session does, with SIGTERM. Returns ''
+    when it ends with status 0 within timeout, else what went wrong; one
+    still running then is killed."""
+    process.send_signal(signal.SIGTERM)
+    try:
+        status = process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        stop(process)
+        return f'still running {timeout} s after SIGTERM'
+    return '' if status == 0 else f'exited with status {status} on SIGTERM'
+
+
 class XSession:
     """Xvfb on a free display with openbox, and a clean environment for the
     programs started there. Use as a context manager, or call close().

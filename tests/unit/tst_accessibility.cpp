@@ -3,11 +3,11 @@
 // Qt's accessibility interfaces: the objects on each page, the press action,
 // the keys, and the events raised on every change. Accessibility is switched
 // on the way a platform bridge switches it on when a screen reader asks.
-#include "Accessibility.h"
+#include "access/Accessibility.h"
 #include "FormFixture.h"
 #include "PageCheck.h"
 #include "Requirements.h"
-#include "ScreenReaderWatch.h"
+#include "platform/linux/DBusReaderWatch.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -28,7 +28,6 @@
 
 namespace {
 
-const QPoint Inside(230, 200);
 
 // An event as assistive technology receives it: one of the page's objects
 // (none has a QObject of its own) created or destroyed, or a notice told,
@@ -97,20 +96,11 @@ void PlayFromStart(TProgramForm &form, int ticks)
         Play(form, ticks);
 }
 
-// The card picture that lies in slot on the page, told by its pixels.
-int PictureIn(const TProgramForm &form, int slot)
-{
-    for (int picture = 0; picture < form.cardList().Count(); ++picture)
-        if (PageCheck::PictureAt(form.page().Image(), form.cardList(), picture, Req::Slot(slot)).isEmpty())
-            return picture;
-    return -1;
-}
-
 // What entry of a page in the requirements is named, with the page as it is now.
 QString NameOf(const TProgramForm &form, const QString &entry)
 {
     if (entry.startsWith(QLatin1String("slot"))) {
-        const int picture = PictureIn(form, entry.mid(4).toInt());
+        const int picture = PageCheck::PictureIn(form.page().Image(), form.cardList(), entry.mid(4).toInt());
         return picture < 0 ? QStringLiteral("(no card)") : Req::Strings(QStringLiteral("cards.names")).at(picture);
     }
     if (entry == QLatin1String("figure"))
@@ -329,7 +319,7 @@ void TestAccessibility::cleanupTestCase()
 void TestAccessibility::init()
 {
     // As the program makes its window.
-    Form = std::make_unique<TProgramForm>(std::make_unique<TTwisterRandom>(42));
+    Form = MakeProgramWindow(std::make_unique<TTwisterRandom>(42));
     Accessibility::TellPages(*Form);
     Form->show();
     QVERIFY(QTest::qWaitForWindowActive(Form.get()));

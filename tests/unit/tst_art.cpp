@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The palette, the image set, and the finished pictures compiled into the
 // program: sizes, masks, colours and the cards' suits.
-#include "ImageSet.h"
-#include "Page.h"
+#include "FaceInk.h"
 #include "PageCheck.h"
-#include "Palette.h"
-#include "PrerenderedLines.h"
 #include "Requirements.h"
+#include "page/ImageSet.h"
+#include "page/Page.h"
+#include "page/Palette.h"
+#include "trick/PrerenderedLines.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -72,6 +75,11 @@ class TestArt : public QObject
     Q_OBJECT
 
 private slots:
+    // Guards against a card picture drawn for another card than the one its
+    // index stands for: the art's generator and the screen reader's names
+    // go by one table, and this holds the drawings to the requirements.
+    void cardPicturesShowTheirCards_data();
+    void cardPicturesShowTheirCards();
     // Guards against a palette that lost, doubled or moved an entry the page needs.
     void paletteEntries();
     // Guards against a reduction that moves palette colours or picks a far entry.
@@ -277,7 +285,7 @@ void TestArt::prerenderedLines()
     const int pixels = line.Pixels * zoom;
     const TTextInk *built = PrerenderedLines::Find(line.Text, pixels);
     QVERIFY2(built, "the line is not among the rendered ones: cmake --build BUILD --target lines");
-    const TOwnedTextInk live = TPage::RenderInk(line.Text, pixels);
+    const FaceInk::TOwnedInk live = FaceInk::Render(line.Text, pixels);
     QCOMPARE(built->Box, live.Ink.Box);
     QCOMPARE(built->BytesPerLine, live.Ink.BytesPerLine);
     // What the face draws here, but for the few edge pixels another
@@ -300,6 +308,27 @@ void TestArt::prerenderedLines()
     page.SetFont(line.Points, line.Colour);
     QCOMPARE(page.TextOut(line.At, line.Text), built->Box.translated(line.At * zoom));
     QCOMPARE(PageCheck::LineShown(page.Image(), line, zoom), QString());
+}
+
+void TestArt::cardPicturesShowTheirCards_data()
+{
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<QString>("card");
+    const QJsonArray faces = Req::At(QStringLiteral("cards.faces")).toArray();
+    for (int i = 0; i < int(faces.size()); ++i)
+        QTest::addRow("%02d", i) << i << faces[i].toString();
+}
+
+void TestArt::cardPicturesShowTheirCards()
+{
+    QFETCH(int, picture);
+    QFETCH(QString, card);
+    QFile svg(QStringLiteral(ORVENNA_SOURCE_DIR "/art/cards/%1.svg").arg(picture, 2, 10, QLatin1Char('0')));
+    QVERIFY2(svg.open(QIODevice::ReadOnly), qPrintable(svg.fileName()));
+    const QRegularExpressionMatch title =
+        QRegularExpression(QStringLiteral("<title>([^<]*)</title>")).match(QString::fromUtf8(svg.readAll()));
+    QVERIFY2(title.hasMatch(), "the picture names no card");
+    QCOMPARE(title.captured(1), card);
 }
 
 void TestArt::pageDrawnAgainAtAnotherZoom()

@@ -128,7 +128,8 @@ void TestFailures::loggingFromThreadsWhileStarting()
     const qint64 sent = counts.captured(1).toLongLong(), arrived = counts.captured(2).toLongLong(),
                  held = counts.captured(3).toLongLong();
     qInfo("%lld messages from threads, %lld of them held while the application object started", sent, held);
-    // Else the threads never logged while messages were held: no proof.
+    // At least the thread that logs while the application object is being
+    // made: else holding never saw a thread's message, and proved nothing.
     QVERIFY2(held > 0, qPrintable(run.Out));
     QCOMPARE(arrived, sent);
 }

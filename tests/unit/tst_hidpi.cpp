@@ -9,11 +9,11 @@
 //
 // A case is a device pixel ratio ("ratio_1.5"), one of the requirements'
 // screens, or a user's unusable setting ("bad_...").
-#include "Accessibility.h"
-#include "Application.h"
+#include "access/Accessibility.h"
+#include "desktop/Application.h"
 #include "FormFixture.h"
 #include "PageCheck.h"
-#include "Palette.h"
+#include "page/Palette.h"
 #include "Requirements.h"
 
 #include <QAccessible>
@@ -96,15 +96,6 @@ TImageSet Cards(int zoom)
     TImageSet set(TImageSet::TTransparency::Masked);
     set.LoadFolder(QStringLiteral(":/art/cards/%1x").arg(zoom));
     return set;
-}
-
-// The card picture that lies in slot of a page at zoom, told by its pixels.
-int PictureIn(const QImage &page, const TImageSet &cards, int slot, int zoom)
-{
-    for (int picture = 0; picture < cards.Count(); ++picture)
-        if (PageCheck::PictureAt(page, cards, picture, Req::Slot(slot) * zoom).isEmpty())
-            return picture;
-    return -1;
 }
 
 } // namespace
@@ -261,7 +252,7 @@ void TestHiDpi::cardsAtTheZoom()
     const TImageSet cards = Cards(k);
     std::vector<int> dealt;
     for (int slot = 0; slot < 6; ++slot) {
-        const int picture = PictureIn(shown, cards, slot, k);
+        const int picture = PageCheck::PictureIn(shown, cards, slot, k);
         QVERIFY2(picture >= 0, qPrintable(QStringLiteral("slot %1 holds no card made at %2").arg(slot).arg(k)));
         dealt.push_back(picture);
     }

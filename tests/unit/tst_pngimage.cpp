@@ -2,7 +2,7 @@
 // Decoding PNGs that are broken, cut short or too large for memory: each
 // gives a null image, and what libpng took for it is given back. The PNGs
 // are put together here, chunk by chunk, as the PNG format lays them out.
-#include "PngImage.h"
+#include "page/PngImage.h"
 
 #include <QTest>
 

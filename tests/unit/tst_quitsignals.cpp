@@ -2,7 +2,7 @@
 // SIGTERM, SIGINT and SIGHUP close the window, as a desktop session ending
 // the program expects; a signal that comes when the window is already gone
 // changes nothing.
-#include "QuitSignals.h"
+#include "platform/linux/QuitSignals.h"
 
 #include <QTest>
 #include <QWidget>

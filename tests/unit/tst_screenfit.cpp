@@ -4,7 +4,7 @@
 // leave, and when a window the user moved may stay where it is. Plain
 // numbers and rectangles; no screen or window is made.
 #include "Requirements.h"
-#include "ScreenFit.h"
+#include "desktop/ScreenFit.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 // The shuffle of a deal: exactly twelve swaps of two different slots, the
 // card back kept in place, and a distribution that is this process's, not
 // uniform.
-#include "Cards.h"
+#include "trick/Cards.h"
 #include "Requirements.h"
 #include "ScriptedRandom.h"
 

@@ -24,7 +24,6 @@ constexpr int WarmUpRounds = 100;
 constexpr int Rounds = 1000;
 constexpr qint64 AllowedGrowthKiB = 2048;
 constexpr int TicksPerRound = 20;
-const QPoint Inside(230, 200);
 
 // VmRSS of this process, in KiB, or -1 when it cannot be read.
 qint64 ResidentKiB()
@@ -42,13 +41,13 @@ qint64 ResidentKiB()
 // click on the reveal. Returns an empty string or what went wrong.
 QString PlayRound(TProgramForm &form)
 {
-    QTest::mouseClick(&form, Qt::LeftButton, {}, Inside);
+    Click(form);
     if (form.stage() != TProgramForm::TStage::Thinking)
         return QStringLiteral("no animation after the click");
     Ticks(form, TicksPerRound);
     if (form.stage() != TProgramForm::TStage::Reveal)
         return QStringLiteral("no reveal after %1 ticks").arg(TicksPerRound);
-    QTest::mouseClick(&form, Qt::LeftButton, {}, Inside);
+    Click(form);
     if (form.stage() != TProgramForm::TStage::FirstDeal)
         return QStringLiteral("no new deal after the reveal");
     // What the event loop would do between rounds: deferred deletes, flushes.

@@ -4,8 +4,9 @@
 // own requirements table.
 #include "FormFixture.h"
 #include "PageCheck.h"
-#include "Palette.h"
 #include "Requirements.h"
+#include "ScriptedRandom.h"
+#include "page/Palette.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -16,8 +17,6 @@
 Q_DECLARE_METATYPE(Qt::MouseButton)
 
 namespace {
-
-const QPoint Inside(230, 200);
 
 QRect SlotRect(int slot)
 {
@@ -33,15 +32,6 @@ QString FirstNonPaletteColour(const QImage &page)
     return {};
 }
 
-// The card picture that lies in slot on the page, told by its pixels.
-int PictureIn(const QImage &page, const TImageSet &cards, int slot)
-{
-    for (int picture = 0; picture < cards.Count(); ++picture)
-        if (PageCheck::PictureAt(page, cards, picture, Req::Slot(slot)).isEmpty())
-            return picture;
-    return -1;
-}
-
 TCardSlots Sorted(TCardSlots cards)
 {
     std::sort(cards.begin(), cards.end());
@@ -54,6 +44,27 @@ TCardSlots FromInts(const std::vector<int> &ints)
     for (size_t i = 0; i < out.size() && i < ints.size(); ++i)
         out[i] = static_cast<quint8>(ints[i]);
     return out;
+}
+
+// Twelve swaps of two different slots below n, as a deal asks the random
+// source for them: a, then b.
+std::vector<int> Swaps(int n, int offset)
+{
+    std::vector<int> numbers;
+    for (int step = 0; step < 12; ++step) {
+        const int a = (step + offset) % n, b = (step * 2 + offset + 1) % n;
+        numbers.push_back(a);
+        numbers.push_back(b == a ? (b + 1) % n : b);
+    }
+    return numbers;
+}
+
+// The cards of order after those swaps.
+TCardSlots Swapped(TCardSlots order, const std::vector<int> &swaps)
+{
+    for (size_t i = 0; i + 1 < swaps.size(); i += 2)
+        std::swap(order[size_t(swaps[i])], order[size_t(swaps[i + 1])]);
+    return order;
 }
 
 } // namespace
@@ -83,6 +94,9 @@ private slots:
     void revealStopsTheAnimation();
     // Guards against a new round that reuses the last order or other cards.
     void clickInRevealDealsAgain();
+    // Guards against a deal that goes on shuffling from the order the last
+    // deal of its set left, instead of starting from the ordered slots.
+    void everyDealStartsFromTheOrderedSlots();
     // Guards against a random source started from a fixed number instead of
     // the clock: every run would deal the same cards.
     void clockStartsEachWindowAfresh();
@@ -165,7 +179,7 @@ void TestStages::dealPages()
     // lie in the slots, and the lines.
     std::vector<PageCheck::TExpectedItem> shown;
     for (int slot = 0; slot < 6; ++slot)
-        shown.push_back({&Form->cardList(), PictureIn(page, Form->cardList(), slot), SlotRect(slot)});
+        shown.push_back({&Form->cardList(), PageCheck::PictureIn(page, Form->cardList(), slot), SlotRect(slot)});
     for (const Req::TLine &line : lines)
         shown.push_back({nullptr, -1, {}, &line});
     QCOMPARE(PageCheck::RecordMismatch(Form->page(), shown), QString());
@@ -186,7 +200,7 @@ void TestStages::pointsToPixels()
 {
     QFETCH(int, points);
     QFETCH(int, pixels);
-    QCOMPARE(TPage::PixelsFromPoints(points), pixels);
+    QCOMPARE(PixelsFromPoints(points), pixels);
 }
 
 void TestStages::clickEntersThinking()
@@ -235,6 +249,34 @@ void TestStages::clickInRevealDealsAgain()
     // Six deals from one source: a source started again from the same
     // number, or a deal that continues from the last order, would repeat.
     QVERIFY2(orders.size() >= 5, qPrintable(QString::number(orders.size())));
+}
+
+void TestStages::everyDealStartsFromTheOrderedSlots()
+{
+    // The same swaps for every first deal, and others for every reveal: each
+    // deal must come out as those swaps make of its set in order.
+    const std::vector<int> first = Swaps(6, 0), second = Swaps(5, 3);
+    std::vector<int> script;
+    for (int round = 0; round < 2; ++round)
+        for (const std::vector<int> *deal : {&first, &second})
+            script.insert(script.end(), deal->begin(), deal->end());
+    auto random = std::make_unique<TScriptedRandom>(script);
+    const TScriptedRandom &used = *random;
+    Form = ShownForm(std::move(random));
+    QVERIFY(Form);
+
+    std::vector<int> secondSet = Req::Ints(QStringLiteral("cards.second_faces"));
+    secondSet.push_back(Req::At(QStringLiteral("cards.back")).toInt());
+    const TCardSlots firstDeal = Swapped(FromInts(Req::Ints(QStringLiteral("cards.first_set"))), first);
+    const TCardSlots reveal = Swapped(FromInts(secondSet), second);
+    for (int round = 0; round < 2; ++round) {
+        if (round > 0)
+            Click();
+        QCOMPARE(Form->cards(), firstDeal);
+        Play(*Form, 20);
+        QCOMPARE(Form->cards(), reveal);
+    }
+    QCOMPARE(used.Left(), size_t(0));
 }
 
 void TestStages::clockStartsEachWindowAfresh()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program says when Qt cannot start its platform, from the
 // messages Qt 6.4 gives in each case, as it gives them.
-#include "StartFailure.h"
+#include "desktop/StartFailure.h"
 
 #include <QTest>
 

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Puts the trick's window and the desktop's adaptations together.
+#include "desktop/ProgramWindow.h"
+
+#include "desktop/BusyCursor.h"
+#include "desktop/KeyRepeat.h"
+#include "desktop/ScreenKeeper.h"
+
+#include <QGuiApplication>
+
+std::unique_ptr<TProgramForm> MakeProgramWindow(std::unique_ptr<TRandomSource> random)
+{
+    // The first deal is drawn at once at the zoom of the screen the window
+    // will show on, so that nothing is drawn twice at start.
+    auto form = std::make_unique<TProgramForm>(std::move(random), ZoomOn(QGuiApplication::primaryScreen()));
+    // Each owned by the window.
+    new TScreenKeeper(*form);
+    new TKeyRepeatFilter(*form);
+    PrepareBusyCursor(*form);
+    return form;
+}

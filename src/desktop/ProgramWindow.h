@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The trick's window made ready for the desktop it shows on.
+#pragma once
+
+#include "trick/ProgramUnit.h"
+#include "trick/RandomSource.h"
+
+#include <memory>
+
+// The program's one window: drawn at the zoom of its screen, sized to its
+// page and kept whole and centred on the screen as it changes, a held key
+// counted once, the busy cursor made ready. Without a random source the
+// window starts its own from the clock. Throws where its pictures cannot be
+// read.
+std::unique_ptr<TProgramForm> MakeProgramWindow(std::unique_ptr<TRandomSource> random = nullptr);

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Chooses the zoom and the window's size for its screen, and keeps the
+// window whole and centred on it as the screen changes.
+#include "desktop/ScreenKeeper.h"
+
+#include "desktop/ScreenFit.h"
+#include "trick/ProgramUnit.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+// The frame is only known once the window manager has framed the window,
+// after the zoom is chosen. Room for a title bar up to 64 device pixels high
+// and borders up to 8 covers the usual themes at a desktop scale of 2.
+constexpr QMargins FrameAllowance(8, 64, 8, 8);
+
+// A Wayland compositor places windows itself and tells no one where.
+bool PlacesItsOwnWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+int ZoomFor(qreal ratio, const QScreen *screen)
+{
+    const QSize area = screen ? (QSizeF(screen->availableGeometry().size()) * ratio).toSize() : QSize();
+    return ScreenFit::Zoom(ratio, TProgramForm::MaxZoom(), TProgramForm::DefinedSize(), FrameAllowance, area);
+}
+
+// The window's own ratio once it is on a screen, its screen's before.
+qreal DevicePixelRatio(const QWidget &window)
+{
+    if (const QWindow *shown = window.windowHandle())
+        return shown->devicePixelRatio();
+    return window.screen() ? window.screen()->devicePixelRatio() : 1.0;
+}
+
+} // namespace
+
+int ZoomOn(const QScreen *screen)
+{
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return ZoomFor(screen ? screen->devicePixelRatio() : 1.0, screen);
+}
+
+TScreenKeeper::TScreenKeeper(TProgramForm &form)
+    : QObject(&form)
+    , Form(form)
+{
+    Fit();
+    Centre();
+    Form.installEventFilter(this);
+    Watch(Form.screen());
+}
+
+bool TScreenKeeper::Fit()
+{
+    const qreal ratio = DevicePixelRatio(Form);
+    const int zoom = ZoomFor(ratio, Form.screen());
+    Form.SetZoom(zoom);
+    const QSize was = Form.size();
+    const QSize logical = ScreenFit::LogicalSize(TProgramForm::DefinedSize() * zoom, ratio);
+    // At a ratio of 1.5 Qt asks the window manager to resize in steps of
+    // two device pixels (one logical pixel, rounded) from a base of none,
+    // and openbox keeps to them: a window of 461 would come out 460. With
+    // the window's own size as the base, it is reached in no steps at all.
+    // The fixed size tells the window manager that it cannot be resized.
+    Form.setBaseSize(logical);
+    Form.setFixedSize(logical);
+    return Form.size() != was;
+}
+
+void TScreenKeeper::Centre()
+{
+    // The frame when its size is known, else the client area, centred on the
+    // screen without its panels; a frame too large for them keeps its title
+    // bar on the screen.
+    const QScreen *screen = Form.screen();
+    if (!screen || PlacesItsOwnWindows())
+        return;
+    Form.move(ScreenFit::FramePlace(screen->availableGeometry(), Form.frameGeometry().size()));
+}
+
+bool TScreenKeeper::eventFilter(QObject *, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        // The window's platform window, which tells of a move to another
+        // screen, exists from the first show on.
+        if (!Placed && Form.windowHandle()) {
+            Placed = true;
+            connect(Form.windowHandle(), &QWindow::screenChanged, this, [this](QScreen *screen) {
+                Watch(screen);
+                Keep();
+            });
+        }
+        break;
+    case QEvent::Move:
+        // The window manager tells the frame's size only once it has framed
+        // the window, just before the first paint: centre the whole frame then.
+        if (!FrameCentred && Form.frameGeometry().size() != Form.size()) {
+            FrameCentred = true;
+            Centre();
+        }
+        break;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    case QEvent::DevicePixelRatioChange:
+        // Qt 6.6 tells a window whose ratio changed on the same screen;
+        // before it, the screen's density signals below stand in.
+        Keep();
+        break;
+#endif
+    default:
+        break;
+    }
+    return false;
+}
+
+void TScreenKeeper::Watch(QScreen *screen)
+{
+    if (Watched)
+        disconnect(Watched, nullptr, this, nullptr);
+    Watched = screen;
+    if (!screen)
+        return;
+    connect(screen, &QScreen::geometryChanged, this, &TScreenKeeper::Keep);
+    connect(screen, &QScreen::availableGeometryChanged, this, &TScreenKeeper::Keep);
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, &TScreenKeeper::Keep);
+    connect(screen, &QScreen::physicalDotsPerInchChanged, this, &TScreenKeeper::Keep);
+}
+
+void TScreenKeeper::Keep()
+{
+    const bool resized = Fit();
+    if (!Form.isVisible() || !Form.screen() || PlacesItsOwnWindows())
+        return;
+    if (resized || !ScreenFit::MayStay(Form.screen()->availableGeometry(), Form.frameGeometry()))
+        Centre();
+}

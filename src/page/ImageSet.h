@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An ordered set of pictures of one size, drawn by index at a point.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+// Pictures are kept as 8-bit indices into their own colour table, a quarter
+// of the memory of 32-bit pictures, and drawn onto the page (an 8-bit image
+// on the palette, see TPage) by a plain loop: exact colours, no blending, no
+// painter to set up.
+//
+// A set loaded from its folder decodes a picture only when it is first drawn
+// or asked for, or when Prepare comes to it: at a zoom of 2, decoding every
+// picture took a third of the program's start-up, and the first deal shows
+// six of the eighteen.
+class TImageSet
+{
+public:
+    // Masked sets keep a 1-bit mask per picture (table entries with alpha 0
+    // are clear): where the mask is clear the page stays as it was.
+    // Opaque sets draw every pixel.
+    enum class TTransparency { Masked, Opaque };
+
+    explicit TImageSet(TTransparency transparency);
+
+    // Takes every picture of a set from its resource folder, in the order of
+    // their names (see art/CMakeLists.txt for the naming rule), in place of
+    // those it held. Each picture's header is read now: a missing picture,
+    // one that is no PNG or one of another size than the first is a broken
+    // build, so it throws, and the set stays as it was.
+    void LoadFolder(const QString &folder);
+
+    // Adds one picture, decoded; it must have the size of the set's first
+    // picture and at most 256 colours, all of the page's palette. Throws
+    // std::invalid_argument.
+    void Add(const QImage &picture);
+
+    int Count() const { return static_cast<int>(Pictures.size()); }
+    // The size of every picture; empty while the set has none.
+    QSize Size() const { return PictureSize; }
+    bool Masked() const { return Transparency == TTransparency::Masked; }
+    // Picture index as an Indexed8 image, decoded now if it was not. Throws
+    // std::runtime_error when it cannot be decoded.
+    const QImage &Picture(int index) const;
+
+    // Decodes the first picture not decoded yet; false when there was none.
+    // Throws as Picture does.
+    bool Prepare() const;
+
+    // Draws picture index onto page, an Indexed8 image on the palette, with
+    // its top-left corner at at, clipped to the page. An index that holds no
+    // picture draws nothing. Throws as Picture does.
+    void Draw(QImage &page, int index, QPoint at) const;
+
+private:
+    struct TPicture
+    {
+        QString Resource; // where it comes from, to say which one failed
+        QByteArray Encoded; // until decoded
+        QImage Decoded;
+        // Each entry of the picture's colour table as the palette's index;
+        // -1 where the mask is clear.
+        std::array<short, 256> ToPage{};
+    };
+
+    void Decode(TPicture &picture) const;
+    void AcceptSize(QSize size, const QString &name);
+
+    TTransparency Transparency;
+    QSize PictureSize;
+    mutable std::vector<TPicture> Pictures;
+};

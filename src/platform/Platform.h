@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What differs between the desktops the program runs on, behind one small
+// interface. Each platform's folder (linux/, windows/) implements all of it
+// in files of its own, and the build compiles one of them; shared code never
+// asks which platform it is on.
+#pragma once
+
+class QObject;
+class QString;
+class QWidget;
+class TScreenReaderWatch;
+
+namespace Platform {
+
+// Before the application object exists.
+void BeforeApplication();
+
+// Once the application object stands, before the window is made.
+void AfterApplication();
+
+// Whether there is a display to open, as far as the environment tells
+// before the application object tries: where there is none, a failed start
+// says so and nothing else.
+bool DisplayNamed();
+
+// Tells the user what stopped the program: text is one or more lines, each
+// ending in a newline. On standard error, and where a program started from a
+// menu has nowhere to show that (Windows), in a message box too.
+void ShowFailure(const QString &text);
+
+// Closes window, as its close button would, when the desktop session ends
+// the program, so that it ends cleanly with status 0. What it makes, window
+// owns. Throws std::runtime_error where that cannot be arranged.
+void CloseWithSession(QWidget &window);
+
+// Watches for a screen reader that starts listening to event while the
+// program runs (see TScreenReaderWatch); owned by parent. Null where the
+// platform's screen readers find a running program and hear its pages by
+// themselves.
+TScreenReaderWatch *WatchScreenReader(const QString &event, QObject *parent);
+
+} // namespace Platform

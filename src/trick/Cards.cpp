@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The cards' names in words, and the shuffle of a deal.
+#include "trick/Cards.h"
+
+#include "trick/RandomSource.h"
+
+#include <utility>
+
+namespace CardSet {
+
+QString PictureName(int picture)
+{
+    const TFace &face = Faces[picture];
+    if (face.Rank == 0)
+        return QStringLiteral("рубашка");
+    static const char16_t *const Ranks[] = {u"шестёрка", u"семёрка", u"восьмёрка"};
+    // Russian names a card's suit in the genitive plural: "шестёрка треф".
+    static const char16_t *const Suits[] = {u"треф", u"бубен", u"червей", u"пик"};
+    return QString::fromUtf16(Ranks[face.Rank - 6]) + u' ' + QString::fromUtf16(Suits[int(face.Suit)]);
+}
+
+} // namespace CardSet
+
+void ShuffleCards(TCardSlots &Cards, TDeal deal, TRandomSource &random)
+{
+    const int n = deal == TDeal::Second ? CardSet::SlotCount - 1 : CardSet::SlotCount;
+    for (int step = 0; step < 12; ++step) {
+        const int a = random.Next(n);
+        int b = random.Next(n);
+        while (b == a)
+            b = random.Next(n);
+        std::swap(Cards[static_cast<size_t>(a)], Cards[static_cast<size_t>(b)]);
+    }
+}

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Looks a line up in the committed ink, and makes the build fail where a
+// line the window draws has none at some zoom.
+#include "trick/PrerenderedLines.h"
+
+#include "PrerenderedInk.h"
+#include "page/Page.h"
+#include "trick/Texts.h"
+
+namespace {
+
+using PrerenderedLines::Data::Lines;
+
+constexpr int Zooms[] = {ORVENNA_ZOOMS};
+
+constexpr bool Inked(std::u16string_view text, int pixelSize)
+{
+    for (const PrerenderedLines::TLine &line : Lines)
+        if (line.Text == text && line.PixelSize == pixelSize)
+            return true;
+    return false;
+}
+
+constexpr bool EveryLineInked()
+{
+    for (const TTextLine *line : Texts::All)
+        for (int zoom : Zooms)
+            if (!Inked(std::u16string_view(line->Text.utf16(), size_t(line->Text.size())),
+                       PixelsFromPoints(line->Points) * zoom))
+                return false;
+    return true;
+}
+
+static_assert(EveryLineInked(), "a line in Texts.h has no ink at some zoom in art/lines/PrerenderedInk.h: "
+                                "remake it with cmake --build BUILD --target lines");
+
+} // namespace
+
+namespace PrerenderedLines {
+
+std::span<const TLine> All()
+{
+    return Lines;
+}
+
+const TTextInk *Find(QStringView text, int pixelSize)
+{
+    for (const TLine &line : Lines)
+        if (line.PixelSize == pixelSize && text == QStringView(line.Text.data(), qsizetype(line.Text.size())))
+            return &line.Ink;
+    return nullptr;
+}
+
+} // namespace PrerenderedLines

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The ink of the program's own lines (Texts::All) at every zoom, rendered
+// from PT Sans by the lines target and committed in art/lines/: the page
+// takes its lines from here, and the program starts no font machinery.
+#pragma once
+
+#include "page/TextInk.h"
+
+#include <QString>
+
+#include <span>
+#include <string_view>
+
+namespace PrerenderedLines {
+
+struct TLine
+{
+    std::u16string_view Text;
+    int PixelSize;
+    TTextInk Ink;
+};
+
+// Every line at every zoom, as committed.
+std::span<const TLine> All();
+
+// The ink of text at pixelSize, or null when it is not one of the lines.
+const TTextInk *Find(QStringView text, int pixelSize);
+
+} // namespace PrerenderedLines
