@@ -5,15 +5,15 @@
 //
 // TITLE "dialog" stands for any dialog box, a message box among them.
 //
-//   orvenna_probe window TITLE [SECONDS]   waits for the top-level window TITLE;
+//   orvenna_winprobe window TITLE [SECONDS]   waits for the top-level window TITLE;
 //                                          prints its styles, rectangles, DPI
 //                                          and the work area of its monitor
-//   orvenna_probe texts TITLE [SECONDS]    waits for the window TITLE; prints
+//   orvenna_winprobe texts TITLE [SECONDS]    waits for the window TITLE; prints
 //                                          its own text and its children's
-//   orvenna_probe press TITLE BUTTON       presses the button of window TITLE
+//   orvenna_winprobe press TITLE BUTTON       presses the button of window TITLE
 //                                          whose text is BUTTON (a message box's OK)
-//   orvenna_probe close TITLE              asks window TITLE to close (WM_CLOSE)
-//   orvenna_probe timer MS COUNT           a repeating SetTimer of MS: prints
+//   orvenna_winprobe close TITLE              asks window TITLE to close (WM_CLOSE)
+//   orvenna_winprobe timer MS COUNT           a repeating SetTimer of MS: prints
 //                                          when each of COUNT timeouts came
 //
 // Every line it prints is "name value ...", numbers in decimal (styles in
@@ -189,7 +189,7 @@ int main(int argc, char *argv[])
         if (argc == 4)
             return Press(window, Wide(argv[3]));
     }
-    std::fputs("usage: orvenna_probe window|texts TITLE [SECONDS] | press TITLE BUTTON | close TITLE | timer MS COUNT\n",
+    std::fputs("usage: orvenna_winprobe window|texts TITLE [SECONDS] | press TITLE BUTTON | close TITLE | timer MS COUNT\n",
                stderr);
     return 2;
 }

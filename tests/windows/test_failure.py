@@ -6,7 +6,7 @@ broken in a copy of orvenna.exe: its first card's header loses its checksum,
 as a damaged download would.
 
   python3 tests/windows/test_failure.py --exe orvenna.exe --pictures pictures.json \\
-      --probe orvenna_probe.exe [--prefix P]
+      --probe orvenna_winprobe.exe [--prefix P]
 """
 import json
 import os

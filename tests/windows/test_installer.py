@@ -6,7 +6,7 @@ the program; the silent uninstall (msiexec /x ... /qn) leaves every file as
 it was before.
 
   python3 tests/windows/test_installer.py --exe orvenna.exe --pictures pictures.json \\
-      --probe orvenna_probe.exe --msi Orvenna-1.0.0-x64.msi [--prefix P]
+      --probe orvenna_winprobe.exe --msi Orvenna-1.0.0-x64.msi [--prefix P]
 """
 import os
 import shutil

@@ -1,14 +1,14 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """How well Wine keeps time on this machine, now: the allowance that
-test_play.py gives the reveal rests on it. orvenna_probe sets a repeating
+test_play.py gives the reveal rests on it. orvenna_winprobe sets a repeating
 Windows timer (SetTimer, what Qt's timers of 400 ms run on under Windows)
 and reports when each of 19 timeouts came, three times over. Each must come
 no earlier than its due time (less a millisecond of rounding) and at most
 WINE_TIMER_LATE after it; the worst is printed.
 
   python3 tests/windows/test_timers.py --exe orvenna.exe --pictures pictures.json \\
-      --probe orvenna_probe.exe [--prefix P]
+      --probe orvenna_winprobe.exe [--prefix P]
 """
 import wine
 from requirements import TIMING

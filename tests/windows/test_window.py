@@ -2,11 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The window is a fixed dialog frame: a caption with a close button only (no
 minimise, no maximise), no sizing border, a client area of 461 x 496 at
-96 dpi, centred on the work area of its monitor. Read by orvenna_probe with
+96 dpi, centred on the work area of its monitor. Read by orvenna_winprobe with
 GetWindowLongPtr and the window's rectangles, as Windows has them.
 
   python3 tests/windows/test_window.py --exe orvenna.exe --pictures pictures.json \\
-      --probe orvenna_probe.exe [--prefix P]
+      --probe orvenna_winprobe.exe [--prefix P]
 """
 import wine
 from requirements import CAPTION, CLIENT_SIZE

@@ -170,7 +170,7 @@ class WineTestCase(unittest.TestCase):
         return program
 
     def probe(self, *args, timeout=60):
-        """Runs orvenna_probe in this test's prefix and session; returns its
+        """Runs orvenna_winprobe in this test's prefix and session; returns its
         lines as {name: [values]} (the last line of each name)."""
         status, out = self.prefix.run(self.session, ARGS.probe, *args, timeout=timeout)
         found = {}
@@ -187,7 +187,7 @@ def main(extra=None):
     parser = argparse.ArgumentParser()
     parser.add_argument('--exe', required=True, help='the built orvenna.exe')
     parser.add_argument('--pictures', required=True, help='pictures.json, written by the build')
-    parser.add_argument('--probe', help='the built orvenna_probe.exe')
+    parser.add_argument('--probe', help='the built orvenna_winprobe.exe')
     parser.add_argument('--prefix', help='a Wine prefix made once (wine wineboot -i) to copy')
     if extra:
         extra(parser)
