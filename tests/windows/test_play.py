@@ -10,7 +10,7 @@ import time
 
 import wine
 from e2e import RED, colour_box, stage_of
-from requirements import FIRST_SET, TIMING, reveal_window
+from requirements import FIRST_SET, TIMING, reveal_wait, reveal_window
 from wine import WineTestCase, poll_until
 
 # Wine's SetTimer, which Qt's timers run on under Windows, came 0 to 21 ms
@@ -30,7 +30,7 @@ class Play(WineTestCase):
 
         clicked = program.click()
         seen, reveal_at, thinking_line = set(), None, False
-        while time.monotonic() < clicked + 20:
+        while time.monotonic() < clicked + reveal_wait():
             page = program.grab()
             at = time.monotonic() - clicked
             stage = stage_of(page, self.art)
@@ -45,7 +45,7 @@ class Play(WineTestCase):
             time.sleep(0.01)
         self.assertEqual(seen, FIGURE_PICTURES, 'the figure did not think through its five pictures')
         self.assertTrue(thinking_line, 'no red line while the figure thought')
-        self.assertIsNotNone(reveal_at, 'no reveal within 20 s; output:\n' + program.errors())
+        self.assertIsNotNone(reveal_at, 'no reveal; output:\n' + program.errors())
         early, late = reveal_window()
         late += WINE_TIMER_LATE
         print(f'reveal {reveal_at:.3f} s after the click (due {TIMING["reveal_after_first_tick_ms"] / 1000} s,'
@@ -63,7 +63,7 @@ class Play(WineTestCase):
         self.session.xdotool('windowactivate', '--sync', program.window.id)
         self.session.xdotool('key', 'space')
         self.assertTrue(program.wait_for_stage(1, self.art, 5), 'Space did not start the trick')
-        self.assertTrue(program.wait_for_stage(2, self.art, 15), 'no reveal after Space')
+        self.assertTrue(program.wait_for_stage(2, self.art, reveal_wait()), 'no reveal after Space')
         self.session.xdotool('key', 'Return')
         self.assertTrue(program.wait_for_stage(0, self.art, 5), 'Enter did not deal again')
         self.session.xdotool('key', 'Return')

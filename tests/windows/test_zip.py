@@ -12,7 +12,7 @@ import os
 import zipfile
 
 import wine
-from requirements import TIMING
+from requirements import reveal_wait
 from wine import WineTestCase
 
 LICENCES = ('COPYING.txt', 'NOTICES.txt', 'SOURCE.txt')
@@ -51,7 +51,7 @@ class Zip(WineTestCase):
         before = snapshot(self.prefix.path)
         program = self.shown(exe)
         program.click()
-        self.assertTrue(program.wait_for_stage(2, self.art, TIMING['reveal_after_first_tick_ms'] / 1000 + 10))
+        self.assertTrue(program.wait_for_stage(2, self.art, reveal_wait()), 'no reveal')
         program.close_by_window_manager()
         self.assertEqual(program.closes(), '')
         self.prefix.settle()
