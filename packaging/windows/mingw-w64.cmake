@@ -26,9 +26,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# A static link: prefer libz.a to zlib's import library, so that nothing
+# A static link: libz.a rather than zlib's import library, so that nothing
 # but Windows' own DLLs is needed beside the program.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a .lib)
+set(ZLIB_USE_STATIC_LIBS ON)
 # The host's pkg-config files describe Linux libraries.
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/${ORVENNA_MINGW_TRIPLE}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")

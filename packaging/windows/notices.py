@@ -58,8 +58,11 @@ def attributions(notices):
                 full = os.path.normpath(os.path.join(os.path.dirname(path), name))
                 if os.path.exists(full):
                     texts.append(read(full))
+            copyright = entry.get("Copyright", "")
+            if isinstance(copyright, list):
+                copyright = "\n".join(copyright)
             found.append({"name": entry.get("Name", "?"), "licence": entry.get("License", ""),
-                          "id": entry.get("LicenseId", ""), "copyright": entry.get("Copyright", ""),
+                          "id": entry.get("LicenseId", ""), "copyright": copyright,
                           "version": entry.get("Version", ""), "texts": texts})
     return found
 

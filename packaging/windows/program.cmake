@@ -21,5 +21,7 @@ function(orvenna_windows_program target)
   set_source_files_properties(${out}/orvenna.rc TARGET_DIRECTORY ${target} PROPERTIES
     OBJECT_DEPENDS "${ORVENNA_ICO};${ORVENNA_MANIFEST}")
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
-  target_link_options(${target} PRIVATE -static -s)
+  # Qt is compiled a function to a section: what the program never calls
+  # is left out.
+  target_link_options(${target} PRIVATE -static -s -Wl,--gc-sections)
 endfunction()
