@@ -73,7 +73,9 @@ class WinePrefix:
     """A Wine prefix for one test, removed (its wineserver ended) on close()."""
 
     def __init__(self):
-        self.tmp = tempfile.TemporaryDirectory(prefix='orvenna-wine-')
+        # Beside the template, on its file system: hard links need that.
+        self.tmp = tempfile.TemporaryDirectory(prefix='orvenna-wine-',
+                                               dir=Path(ARGS.prefix).parent if ARGS.prefix else None)
         self.path = Path(self.tmp.name) / 'prefix'
         if ARGS.prefix:
             copy_prefix(ARGS.prefix, self.path)
