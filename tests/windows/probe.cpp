@@ -92,8 +92,6 @@ int Window(HWND window)
     PrintRect("monitor", monitor.rcMonitor);
     PrintRect("workarea", monitor.rcWork);
     std::printf("dpi %u\n", GetDpiForWindow(window));
-    HMENU menu = GetSystemMenu(window, FALSE);
-    std::printf("sysmenu_close %d\n", menu && GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) != UINT(-1) ? 1 : 0);
     return 0;
 }
 

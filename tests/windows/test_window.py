@@ -14,6 +14,7 @@ from wine import WineTestCase
 
 WS_CAPTION, WS_SYSMENU = 0x00C00000, 0x00080000
 WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX = 0x00040000, 0x00020000, 0x00010000
+WINE_TITLE_BAR_SLACK = 4
 
 
 class Window(WineTestCase):
@@ -34,9 +35,13 @@ class Window(WineTestCase):
         fx, fy, fw, fh = map(int, found['frame'])
         ax, ay, aw, ah = map(int, found['workarea'])
         # Centred: the frame's margins to the work area differ by at most a
-        # pixel (an odd difference cannot be split evenly).
+        # pixel (an odd difference cannot be split evenly) across. Down, Qt
+        # places the frame by the title bar's height that Windows gives for
+        # its styles; Wine then frames it with a title bar 4 pixels taller
+        # (measured under Wine 10), which shifts the margins by up to that.
+        # Windows' own default place for a new window is hundreds of pixels off.
         self.assertLessEqual(abs((fx - ax) - (ax + aw - fx - fw)), 1, f'not centred across: {out}')
-        self.assertLessEqual(abs((fy - ay) - (ay + ah - fy - fh)), 1, f'not centred down: {out}')
+        self.assertLessEqual(abs((fy - ay) - (ay + ah - fy - fh)), WINE_TITLE_BAR_SLACK, f'not centred down: {out}')
         program.close_by_window_manager()
         self.assertEqual(program.closes(), '')
 

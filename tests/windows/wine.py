@@ -87,14 +87,18 @@ class WinePrefix:
 
     def run(self, session, *args, timeout=120, debug=None):
         """Runs a Windows program (wine ARGS) on session's display; returns
-        (status, output). debug: Wine's debug channels for it (WINEDEBUG)."""
+        (status, output). debug: Wine's debug channels for it (WINEDEBUG).
+        The output goes through a file: a program it starts (start.exe's)
+        inherits it, and would hold a pipe open until it ends."""
         env = session.environment()
         env.update(self.env())
         if debug:
             env['WINEDEBUG'] = debug
-        result = subprocess.run([WINE, *map(str, args)], env=env, capture_output=True, text=True,
-                                timeout=timeout, errors='replace')
-        return result.returncode, result.stdout + result.stderr
+        with tempfile.TemporaryFile() as out:
+            status = subprocess.run([WINE, *map(str, args)], env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=subprocess.STDOUT, timeout=timeout).returncode
+            out.seek(0)
+            return status, out.read().decode(errors='replace')
 
     def set_dpi(self, dpi):
         """The desktop's density as Windows' display settings set it."""
