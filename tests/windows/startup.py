@@ -10,6 +10,7 @@ prefix and X session and prints the medians and their ratio.
       --pictures pictures.json [--prefix P] [--runs 9]
 """
 import argparse
+import os
 import statistics
 import sys
 import time
@@ -40,6 +41,9 @@ def main():
     parser.add_argument('--prefix')
     parser.add_argument('--runs', type=int, default=9)
     wine.ARGS = args = parser.parse_args()
+    for name in ('exe', 'bare', 'pictures', 'prefix'):
+        if getattr(args, name):
+            setattr(args, name, os.path.abspath(getattr(args, name)))
     art = Art(args.pictures)
 
     def white(page):
