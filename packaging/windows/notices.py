@@ -86,7 +86,7 @@ def main():
     png_source = read(os.path.join(args.png, "SOURCE")).strip()
     configure = " ".join(read(os.path.join(args.qt, "CONFIGURE")).split())
     try:
-        commit = subprocess.run(["git", "-C", args.project, "rev-parse", "HEAD"], check=True,
+        commit = subprocess.run(["git", "-c", "safe.directory=*", "-C", args.project, "rev-parse", "HEAD"], check=True,
                                 capture_output=True, text=True).stdout.strip()
     except (OSError, subprocess.CalledProcessError):
         commit = ""
@@ -160,7 +160,10 @@ def main():
            "(from any Debian mirror or snapshot.debian.org), with Debian's patches, "
            + (f"with Orvenna's patches {', '.join(os.path.basename(p) for p in patches)}, " if patches
               else "with no patch of ours, ") + f"configured as: {configure}\n",
-           f"libpng: Debian's source package libpng1.6 ({png_source}).\n",
+           f"libpng: Debian's source package libpng1.6 ({png_source})"
+           + (", its upstream tarball built without Debian's packaging patches: the mirror it was fetched "
+              "from held the tarball but not the .dsc of the newest revision.\n" if ".orig.tar" in png_source
+              else ", with Debian's patches.\n"),
            f"zlib: Debian's source package of libz-mingw-w64, version {dpkg_version('libz-mingw-w64-dev')}.\n",
            f"mingw-w64 runtime: Debian's source package mingw-w64, version {dpkg_version('mingw-w64-x86-64-dev')}.\n",
            f"GCC runtime: Debian's source package {gcc}.\n",
