@@ -13,11 +13,12 @@ from e2e import RED, colour_box, stage_of
 from requirements import FIRST_SET, TIMING, reveal_wait, reveal_window
 from wine import WineTestCase, poll_until
 
-# Wine's SetTimer, which Qt's timers run on under Windows, came 0 to 21 ms
-# late on a tick of 400 ms on a loaded 2-core machine, never early, and never
-# more late at the twentieth tick than at the first (test_timers.py measures
-# it again on every run). The reveal may come that much later than on Linux;
-# the allowance is twice the worst seen.
+# Wine's SetTimer, which Qt's timers of 400 ms run on under Windows, came
+# at most 2 ms late on an idle 2-core machine and at most 21 ms late with a
+# Qt build beside it (orvenna_winprobe timer 400 19), never early, and no
+# later at the nineteenth timeout than at the first: the ticks do not drift.
+# test_timers.py measures it again on every run. The reveal may come that
+# much later than on Linux; the allowance is over twice the worst seen.
 WINE_TIMER_LATE = 0.05
 FIGURE_PICTURES = set(range(1, 6))  # picture 0 is never drawn
 
