@@ -109,7 +109,8 @@ int Run(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
     // The name the desktop entry goes by: a Wayland desktop matches the
     // window to its entry, name and icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVENNA_APP_ID));
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PngImage::FromResource(QStringLiteral(":/art/icon.png")))));
+    if (!Platform::IconInProgramFile())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PngImage::FromResource(QStringLiteral(":/art/icon.png")))));
     Platform::AfterApplication();
 
     // Before anything could make Qt ask for the window's accessible object.

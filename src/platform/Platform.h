@@ -18,6 +18,10 @@ void BeforeApplication();
 // Once the application object stands, before the window is made.
 void AfterApplication();
 
+// Whether the program's file carries its icon in every size the desktop
+// shows (Windows); elsewhere the window is given the icon of its resources.
+bool IconInProgramFile();
+
 // Whether there is a display to open, as far as the environment tells
 // before the application object tries: where there is none, a failed start
 // says so and nothing else.

@@ -79,8 +79,11 @@ TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, int zoom, QWid
     // The definition gives the caption and the page's size.
     Ui::TProgramForm().setupUi(this);
     DesignSize = size();
-    // A title and a close button only.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A title and a close button only; on Windows a fixed dialog frame too,
+    // without the sizing border Windows gives a window by default (the
+    // other platforms take the fixed size alone).
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
     // The page covers every pixel, so Qt need not clear the window first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Space and Enter play the trick too: the window takes the keys.

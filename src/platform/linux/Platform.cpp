@@ -71,6 +71,13 @@ void AfterApplication()
     AskForRepeatsAsPresses();
 }
 
+bool IconInProgramFile()
+{
+    // A Linux program file holds no icon: the window names its own, and the
+    // desktop's menu entry names the installed one.
+    return false;
+}
+
 bool DisplayNamed()
 {
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})

@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Writes the licence files that go with orvenna.exe, in the zip and the
+# installer alike:
+#   COPYING.txt  the GNU GPL, version 3, under which Orvenna is (or any later)
+#   NOTICES.txt  what orvenna.exe links statically (Qt under the LGPL-3 and the
+#                third-party code Qt compiles in, libpng, zlib, the mingw-w64
+#                runtime), each with its copyright and licence text
+#   SOURCE.txt   where the complete source of every part is, with versions,
+#                and the written offer
+# packaging/windows/build keeps, beside the Qt it builds, the licence and
+# attribution files of that Qt's sources (notices/) and the name of the
+# source package it came from (SOURCE); this script reads them there.
+import argparse
+import glob
+import json
+import os
+import re
+import subprocess
+
+GCC_EXCEPTION = (
+    "The GCC runtime (libgcc, libstdc++) is linked under the GCC Runtime Library "
+    "Exception, version 3.1, which asks for no notice in the program.")
+
+
+def read(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read().rstrip() + "\n"
+
+
+def dpkg_version(package):
+    try:
+        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], check=True,
+                              capture_output=True, text=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return "unknown"
+
+
+def dpkg_source(package):
+    try:
+        out = subprocess.run(["dpkg-query", "-W", "-f=${source:Package} ${source:Version}", package], check=True,
+                             capture_output=True, text=True).stdout.strip()
+        return out or package
+    except (OSError, subprocess.CalledProcessError):
+        return package
+
+
+def attributions(notices):
+    """Qt's third-party parts, from the attribution files its build kept."""
+    found = []
+    for path in sorted(glob.glob(os.path.join(notices, "src", "**", "qt_attribution.json"), recursive=True)):
+        with open(path, encoding="utf-8") as f:
+            data = json.loads(f.read(), strict=False)
+        for entry in data if isinstance(data, list) else [data]:
+            files = entry.get("LicenseFiles") or ([entry["LicenseFile"]] if entry.get("LicenseFile") else [])
+            texts = []
+            for name in files:
+                full = os.path.normpath(os.path.join(os.path.dirname(path), name))
+                if os.path.exists(full):
+                    texts.append(read(full))
+            copyright = entry.get("Copyright", "")
+            if isinstance(copyright, list):
+                copyright = "\n".join(copyright)
+            found.append({"name": entry.get("Name", "?"), "licence": entry.get("License", ""),
+                          "id": entry.get("LicenseId", ""), "copyright": copyright,
+                          "version": entry.get("Version", ""), "texts": texts})
+    return found
+
+
+def spdx_ids(expression):
+    return [t for t in re.split(r"[\s()]+", expression) if t and t not in ("AND", "OR", "WITH")]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--qt", required=True, help="the Qt for mingw that packaging/windows/build made")
+    ap.add_argument("--png", required=True, help="the libpng for mingw that packaging/windows/build made")
+    ap.add_argument("--project", required=True, help="the project's source folder")
+    ap.add_argument("--version", required=True)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    notices = os.path.join(args.qt, "notices")
+    licences = os.path.join(notices, "LICENSES")
+    qt_source = read(os.path.join(args.qt, "SOURCE")).strip()
+    png_source = read(os.path.join(args.png, "SOURCE")).strip()
+    configure = " ".join(read(os.path.join(args.qt, "CONFIGURE")).split())
+    try:
+        commit = subprocess.run(["git", "-c", "safe.directory=*", "-C", args.project, "rev-parse", "HEAD"], check=True,
+                                capture_output=True, text=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        commit = ""
+    patches = sorted(glob.glob(os.path.join(args.project, "packaging", "windows", "qt-*.patch")))
+
+    with open(os.path.join(args.out, "COPYING.txt"), "w", encoding="utf-8") as f:
+        f.write(read(os.path.join(args.project, "COPYING")))
+
+    parts = attributions(notices)
+    wanted = []  # SPDX ids whose text goes at the end
+    out = []
+    w = out.append
+    w(f"Orvenna {args.version} for Windows: notices\n")
+    w("Orvenna is free software: you can redistribute it and/or modify it under the terms of the GNU "
+      "General Public License as published by the Free Software Foundation, either version 3 of the "
+      "License, or (at your option) any later version (COPYING.txt). It comes with no warranty.\n")
+    w("orvenna.exe is one file: the parts below are linked into it statically.\n")
+    w("== Qt\n")
+    w(f"Qt {qt_source.split('_')[1].split('+')[0] if '_' in qt_source else ''} (QtCore, QtGui, QtWidgets and "
+      "the windows platform plugin), Copyright (C) The Qt Company Ltd. and other contributors, is used "
+      "under the GNU Lesser General Public License, version 3 (its text below; it builds on the GNU GPL "
+      "version 3, COPYING.txt).\n")
+    w("Qt is linked statically. The LGPL-3 allows that where you can change Qt and link the program "
+      "again with your changed Qt: the complete source of Orvenna and of the Qt it was built with, with "
+      "the scripts that built both (packaging/windows/build), is offered in SOURCE.txt, so you can build "
+      "orvenna.exe again against a Qt of your own. Nothing in this program limits that.\n")
+    w("== Third-party code that Qt compiles in\n")
+    for part in parts:
+        version = f" {part['version']}" if part["version"] else ""
+        w(f"-- {part['name']}{version}\n   Licence: {part['licence'] or part['id']}\n")
+        if part["copyright"]:
+            w("   " + part["copyright"].replace("\n", "\n   ") + "\n")
+        if part["texts"]:
+            for text in part["texts"]:
+                w(text)
+        else:
+            wanted += spdx_ids(part["id"])
+    w("== libpng\n")
+    w(f"libpng, from Debian's source package libpng1.6 ({png_source}), is used under its licence:\n")
+    w(read(os.path.join(args.png, "LICENSE.libpng")))
+    w("== zlib\n")
+    w(f"zlib, Debian's libz-mingw-w64 {dpkg_version('libz-mingw-w64-dev')}, Copyright (C) 1995-2024 "
+      "Jean-loup Gailly and Mark Adler, is used under the zlib licence:\n")
+    wanted.append("Zlib")
+    w("== The mingw-w64 runtime\n")
+    w(f"The mingw-w64 runtime (start-up code and winpthreads), Debian's mingw-w64 "
+      f"{dpkg_version('mingw-w64-x86-64-dev')}, is used under the licences in its copyright file:\n")
+    mingw = "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
+    if os.path.exists(mingw):
+        w(read(mingw))
+    w(GCC_EXCEPTION + "\n")
+    w("== Licence texts\n")
+    done = set()
+    for ident in ["LGPL-3.0-only"] + wanted:
+        path = os.path.join(licences, f"{ident}.txt")
+        if ident in done or not os.path.exists(path):
+            continue
+        done.add(ident)
+        w(f"-- {ident}\n")
+        w(read(path))
+    with open(os.path.join(args.out, "NOTICES.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(out))
+
+    gcc = dpkg_source("gcc-mingw-w64-x86-64-posix-runtime")
+    src = [f"Orvenna {args.version} for Windows: where its source is\n",
+           "orvenna.exe is built from these sources alone, on Debian 13, by Orvenna's own scripts.\n",
+           "Orvenna itself: the Orvenna repository, the one this program was downloaded from, "
+           f"at version {args.version}" + (f", commit {commit}" if commit else "") + ". Its "
+           "packaging/windows/build fetches every source below and builds the program as released.\n",
+           f"Qt: Debian's source package qt6-base, version {qt_source.split('_', 1)[-1]} "
+           "(from any Debian mirror or snapshot.debian.org), with Debian's patches, "
+           + (f"with Orvenna's patches {', '.join(os.path.basename(p) for p in patches)}, " if patches
+              else "with no patch of ours, ") + f"configured as: {configure}\n",
+           f"libpng: Debian's source package libpng1.6 ({png_source})"
+           + (", its upstream tarball built without Debian's packaging patches: the mirror it was fetched "
+              "from held the tarball but not the .dsc of the newest revision.\n" if ".orig.tar" in png_source
+              else ", with Debian's patches.\n"),
+           f"zlib: Debian's source package of libz-mingw-w64, version {dpkg_version('libz-mingw-w64-dev')}.\n",
+           f"mingw-w64 runtime: Debian's source package mingw-w64, version {dpkg_version('mingw-w64-x86-64-dev')}.\n",
+           f"GCC runtime: Debian's source package {gcc}.\n",
+           "Written offer: for three years from the day you received this program, and for as long as "
+           "we offer spare parts or support for it, the Orvenna team will give anyone who asks the "
+           "complete corresponding source code of this program and of everything above, on a medium "
+           "customarily used for software interchange, for no more than the cost of making the copy. "
+           "Ask through the repository this program came from.\n"]
+    with open(os.path.join(args.out, "SOURCE.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(src))
+
+
+if __name__ == "__main__":
+    main()

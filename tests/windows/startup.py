@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Start-up under Wine, orvenna.exe beside a bare Qt window built the same
+way (orvenna_bare.exe): the seconds from starting the process to its page on
+the screen (the six cards of the first deal; the bare window's white),
+read back from the X server every 5 ms. Runs them A B A B ... in one Wine
+prefix and X session and prints the medians and their ratio.
+
+  python3 tests/windows/startup.py --exe orvenna.exe --bare orvenna_bare.exe \\
+      --pictures pictures.json [--prefix P] [--runs 9]
+"""
+import argparse
+import os
+import statistics
+import sys
+import time
+
+import wine
+from e2e import Art, stage_of
+from requirements import CLIENT_SIZE, WHITE
+from wine import WinePrefix, WineProgram, XSession, poll_until
+
+
+def time_to_page(session, prefix, exe, shows):
+    started = time.monotonic()
+    program = WineProgram(session, prefix, exe)
+    try:
+        if not poll_until(lambda: shows(program.grab()), 60, interval=0.005):
+            raise RuntimeError(f'{exe} never showed its page: {program.errors()}')
+        return time.monotonic() - started
+    finally:
+        program.stop()
+        program.process.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--exe', required=True)
+    parser.add_argument('--bare', required=True)
+    parser.add_argument('--pictures', required=True)
+    parser.add_argument('--prefix')
+    parser.add_argument('--runs', type=int, default=9)
+    wine.ARGS = args = parser.parse_args()
+    for name in ('exe', 'bare', 'pictures', 'prefix'):
+        if getattr(args, name):
+            setattr(args, name, os.path.abspath(getattr(args, name)))
+    art = Art(args.pictures)
+
+    def white(page):
+        return page.size == CLIENT_SIZE and page.getcolors(1) == [(CLIENT_SIZE[0] * CLIENT_SIZE[1], WHITE)]
+
+    times = {'orvenna': [], 'bare': []}
+    with XSession() as session:
+        prefix = WinePrefix()
+        try:
+            # Wine starts its services with the first program: not counted.
+            time_to_page(session, prefix, args.bare, white)
+            for _ in range(args.runs):
+                times['orvenna'].append(time_to_page(session, prefix, args.exe, lambda p: stage_of(p, art) == 0))
+                times['bare'].append(time_to_page(session, prefix, args.bare, white))
+        finally:
+            prefix.close()
+    a, b = statistics.median(times['orvenna']), statistics.median(times['bare'])
+    print(f'wine.startup_orvenna_ms: {a * 1000:.1f}')
+    print(f'wine.startup_bare_ms: {b * 1000:.1f}')
+    print(f'wine.startup_ratio: {a / b:.3f}')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,75 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The trick plays under Wine as it does on Linux: the first deal, a click,
+the figure thinking through its pictures, the reveal when it is due, and a
+new deal on the next click; Space and Enter do what a click does.
+
+  python3 tests/windows/test_play.py --exe orvenna.exe --pictures pictures.json [--prefix P]
+"""
+import time
+
+import wine
+from e2e import RED, colour_box, stage_of
+from requirements import FIRST_SET, TIMING, reveal_wait, reveal_window
+from wine import WineTestCase, poll_until
+
+# Wine's SetTimer, which Qt's timers of 400 ms run on under Windows, came
+# at most 2 ms late on an idle 2-core machine and at most 21 ms late with a
+# Qt build beside it (orvenna_winprobe timer 400 19), never early, and no
+# later at the nineteenth timeout than at the first: the ticks do not drift.
+# test_timers.py measures it again on every run. The reveal may come that
+# much later than on Linux; the allowance is over twice the worst seen.
+WINE_TIMER_LATE = 0.05
+FIGURE_PICTURES = set(range(1, 6))  # picture 0 is never drawn
+
+
+class Play(WineTestCase):
+    def test_a_round_and_the_next_deal(self):
+        program = self.shown()
+        first = self.art.deal(program.grab())
+        self.assertEqual(sorted(first), FIRST_SET)
+
+        clicked = program.click()
+        seen, reveal_at, thinking_line = set(), None, False
+        while time.monotonic() < clicked + reveal_wait():
+            page = program.grab()
+            at = time.monotonic() - clicked
+            stage = stage_of(page, self.art)
+            if stage == 1:
+                figure = self.art.figure(page)
+                if isinstance(figure, int):
+                    seen.add(figure)
+                thinking_line = thinking_line or colour_box(page, RED) is not None
+            elif stage == 2:
+                reveal_at = at
+                break
+            time.sleep(0.01)
+        self.assertEqual(seen, FIGURE_PICTURES, 'the figure did not think through its five pictures')
+        self.assertTrue(thinking_line, 'no red line while the figure thought')
+        self.assertIsNotNone(reveal_at, 'no reveal; output:\n' + program.errors())
+        early, late = reveal_window()
+        late += WINE_TIMER_LATE
+        print(f'reveal {reveal_at:.3f} s after the click (due {TIMING["reveal_after_first_tick_ms"] / 1000} s,'
+              f' allowed {early:.3f} to {late:.3f})')
+        self.assertGreaterEqual(reveal_at, early)
+        self.assertLessEqual(reveal_at, late)
+        revealed = self.art.deal(program.grab())
+        self.assertFalse(set(revealed) & set(first), 'a card of the first deal is still there')
+
+        program.click()
+        self.assertTrue(program.wait_for_stage(0, self.art, 5), 'no new deal after the reveal')
+
+    def test_space_and_enter(self):
+        program = self.shown()
+        self.session.xdotool('windowactivate', '--sync', program.window.id)
+        self.session.xdotool('key', 'space')
+        self.assertTrue(program.wait_for_stage(1, self.art, 5), 'Space did not start the trick')
+        self.assertTrue(program.wait_for_stage(2, self.art, reveal_wait()), 'no reveal after Space')
+        self.session.xdotool('key', 'Return')
+        self.assertTrue(program.wait_for_stage(0, self.art, 5), 'Enter did not deal again')
+        self.session.xdotool('key', 'Return')
+        self.assertTrue(program.wait_for_stage(1, self.art, 5), 'Enter did not start the trick')
+
+
+if __name__ == '__main__':
+    wine.main()
