@@ -20,10 +20,13 @@ from e2e import Art, stage_of
 from requirements import CLIENT_SIZE, WHITE
 from wine import WinePrefix, WineProgram, XSession, poll_until
 
+# The bare window is as large as the program's.
+BARE_SIZE = [str(n) for n in CLIENT_SIZE]
 
-def time_to_page(session, prefix, exe, shows):
+
+def time_to_page(session, prefix, exe, shows, args=()):
     started = time.monotonic()
-    program = WineProgram(session, prefix, exe)
+    program = WineProgram(session, prefix, exe, args)
     try:
         if not poll_until(lambda: shows(program.grab()), 60, interval=0.005):
             raise RuntimeError(f'{exe} never showed its page: {program.errors()}')
@@ -54,10 +57,10 @@ def main():
         prefix = WinePrefix()
         try:
             # Wine starts its services with the first program: not counted.
-            time_to_page(session, prefix, args.bare, white)
+            time_to_page(session, prefix, args.bare, white, BARE_SIZE)
             for _ in range(args.runs):
                 times['orvenna'].append(time_to_page(session, prefix, args.exe, lambda p: stage_of(p, art) == 0))
-                times['bare'].append(time_to_page(session, prefix, args.bare, white))
+                times['bare'].append(time_to_page(session, prefix, args.bare, white, BARE_SIZE))
         finally:
             prefix.close()
     a, b = statistics.median(times['orvenna']), statistics.median(times['bare'])

@@ -12,7 +12,7 @@ import os
 import zipfile
 
 import wine
-from requirements import reveal_wait
+from requirements import CLIENT_SIZE, reveal_wait
 from wine import WineTestCase
 
 LICENCES = ('COPYING.txt', 'NOTICES.txt', 'SOURCE.txt')
@@ -62,7 +62,7 @@ class Zip(WineTestCase):
         # those two runs is Wine's doing, not the program's.
         snapshots = []
         for _ in range(2):
-            bare = self.start(wine.ARGS.bare)
+            bare = self.start(wine.ARGS.bare, [str(n) for n in CLIENT_SIZE])
             bare.close_by_window_manager()
             self.assertEqual(bare.closes(), '')
             self.prefix.settle()
