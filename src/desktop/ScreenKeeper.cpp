@@ -79,11 +79,11 @@ bool TScreenKeeper::Fit()
 
 QSize TScreenKeeper::LogicalSize(QSize device, qreal ratio) const
 {
-    // An X server's window is its device size, whatever the ratio. A
-    // Wayland compositor puts the surface's logical size times the scale on
-    // the screen and resamples where that is not whole; where Qt draws the
-    // frame itself (no decoration from the compositor), the frame is part of
-    // the surface.
+    // On X11 and Windows a window is its device size, whatever the ratio:
+    // its logical size times the ratio, rounded. A Wayland compositor puts
+    // the surface's logical size times the scale on the screen and
+    // resamples where that is not whole; where Qt draws the frame itself (no
+    // decoration from the compositor), the frame is part of the surface.
     if (!OnWayland())
         return ScreenFit::LogicalSize(device, ratio);
     const QMargins frame = Form.windowHandle() ? Form.windowHandle()->frameMargins() : QMargins();
