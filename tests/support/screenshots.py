@@ -26,6 +26,7 @@ import os
 import sys
 
 from e2e import Art, red_line, stage_of
+from requirements import reveal_wait
 from xsession import XSession, poll_until
 
 DEAL_NUMBER = 2026
@@ -56,15 +57,15 @@ def main():
             sys.exit("the program showed no window:\n" + session.log("program"))
         frame = session.frame_of(window)
 
-        def wait(what, shows):
-            if not poll_until(lambda: shows(session.grab(window)), 20, interval=0.02):
+        def wait(what, shows, timeout=20):
+            if not poll_until(lambda: shows(session.grab(window)), timeout, interval=0.02):
                 sys.exit(f"never saw {what}:\n" + session.log("program"))
             save(session.grab(frame), args.folder, what + ".png")
 
         wait("first-deal", lambda page: stage_of(page, art) == 0)
         session.xdotool("mousemove", "--window", window.id, 230, 200, "click", 1)
         wait("thinking", lambda page: art.figure(page) == THINKING_PICTURE and red_line(page) == "thinking")
-        wait("reveal", lambda page: stage_of(page, art) == 2)
+        wait("reveal", lambda page: stage_of(page, art) == 2, reveal_wait())
 
         end(session, proc)
 
