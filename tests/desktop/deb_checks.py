@@ -21,7 +21,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-from checks import run
+from checks import files_under, run
 
 # Where Debian puts a game, and the PATH a Debian user's session starts with
 # (/etc/profile), in which a desktop entry's Exec is looked up.
@@ -172,17 +172,11 @@ def files(out, build_dir):
     """The package holds what `cmake --install` installs, under /usr, with
     the program stripped of its debugging symbols."""
     root = os.path.join(out, "root")
-    in_deb = set()
-    for top, _, names in os.walk(root):
-        for n in names:
-            in_deb.add(os.path.relpath(os.path.join(top, n), root))
+    in_deb = files_under(root)
     with tempfile.TemporaryDirectory(prefix="orvenna-install-") as prefix:
         subprocess.run([os.environ["CMAKE_COMMAND"], "--install", build_dir, "--prefix", prefix],
                        check=True, stdout=subprocess.DEVNULL)
-        installed = set()
-        for top, _, names in os.walk(prefix):
-            for n in names:
-                installed.add(os.path.join("usr", os.path.relpath(os.path.join(top, n), prefix)))
+        installed = {os.path.join("usr", f) for f in files_under(prefix)}
     problems = [f"not in the package: /{f}" for f in sorted(installed - in_deb)]
     problems += [f"in the package only: /{f}" for f in sorted(in_deb - installed)]
 

@@ -20,6 +20,8 @@ import xml.etree.ElementTree as ET
 
 from PIL import Image
 
+from checks import files_under
+
 # Sizes desktops look up most; each must be a real picture of that size, not
 # one scaled picture under several names.
 ICON_SIZES = (48, 64, 128, 256)
@@ -64,21 +66,13 @@ def homepage_warned(metainfo):
     return "url-homepage-missing" in result.stdout + result.stderr
 
 
-def installed_files(prefix):
-    found = set()
-    for top, _, names in os.walk(prefix):
-        for n in names:
-            found.add(os.path.relpath(os.path.join(top, n), prefix))
-    return found
-
-
 def check_tree(prefix, app_id):
     """Every file lands where desktops and man look for it, and no other."""
     problems = []
     want = expected_files(app_id)
     if homepage_warned(os.path.join(prefix, f"share/metainfo/{app_id}.metainfo.xml")):
         want.add("share/lintian/overrides/orvenna")
-    got = installed_files(prefix)
+    got = files_under(prefix)
     problems += [f"missing: {f}" for f in sorted(want - got)]
     problems += [f"not expected: {f}" for f in sorted(got - want)]
     program = os.path.join(prefix, PROGRAM)
@@ -133,7 +127,7 @@ def check_upgrade(prefix, app_id):
     games/ on the PATH, so the new entry starts the old program. What the
     prefix holds of others stays."""
     problems = []
-    got = installed_files(prefix)
+    got = files_under(prefix)
     for old in sorted(desktop_files(FIRST_APP_ID) | {FIRST_PROGRAM}):
         if old in got:
             problems.append(f"the first release's {old} is still there")

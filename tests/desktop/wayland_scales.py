@@ -45,7 +45,7 @@ import time
 from PIL import Image
 
 from e2e import FOOTER_BAND, Art, colour_box, colours
-from requirements import BLUE, CLIENT_SIZE, FIRST_SET, WHITE, slot_box
+from requirements import BLUE, CLIENT_SIZE, FIRST_SET, WHITE
 from screenshots import CORNER, DEAL_NUMBER
 from wayland import Compositor, CompositorError, WindowLog, said
 from xsession import poll_until

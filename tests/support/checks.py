@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""What every check script here does with its command line: pick the check
-named first, hand it the rest, print what it found wrong."""
+"""What the check scripts share: what every one does with its command line
+(pick the check named first, hand it the rest, print what it found wrong),
+and the files a tree holds."""
 
+import os
 import sys
 
 
@@ -14,3 +16,9 @@ def run(checks, usage):
     for p in problems:
         print(p)
     return 1 if problems else 0
+
+
+def files_under(root):
+    """The path of every file under root, relative to root."""
+    return {os.path.relpath(os.path.join(folder, name), root)
+            for folder, _, names in os.walk(root) for name in names}

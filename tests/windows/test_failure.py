@@ -13,7 +13,7 @@ import os
 import subprocess
 
 import wine
-from wine import WineTestCase, poll_until
+from wine import WineTestCase
 
 IHDR_CRC = slice(29, 33)  # the signature (8), the chunk's length and name (8), its data (13), then its CRC
 

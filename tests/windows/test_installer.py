@@ -8,12 +8,12 @@ it was before.
   python3 tests/windows/test_installer.py --exe orvenna.exe --pictures pictures.json \\
       --probe orvenna_winprobe.exe --msi Orvenna-1.0.0-x64.msi [--prefix P]
 """
-import os
 import shutil
 
 import wine
+from checks import files_under
 from requirements import CAPTION
-from wine import WineTestCase, poll_until
+from wine import WineTestCase
 
 INSTALLED = ('orvenna.exe', 'COPYING.txt', 'NOTICES.txt', 'SOURCE.txt')
 # Windows puts a per-machine entry in the common Start menu; Wine's installer
@@ -21,14 +21,6 @@ INSTALLED = ('orvenna.exe', 'COPYING.txt', 'NOTICES.txt', 'SOURCE.txt')
 # whatever ALLUSERS says). Either is where the Start menu shows it.
 START_MENUS = ('ProgramData/Microsoft/Windows/Start Menu/Programs',
                'users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs')
-
-
-def files_under(root):
-    found = set()
-    for folder, _, names in os.walk(root):
-        for name in names:
-            found.add(os.path.relpath(os.path.join(folder, name), root))
-    return found
 
 
 class Installer(WineTestCase):

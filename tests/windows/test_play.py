@@ -11,7 +11,7 @@ import time
 import wine
 from e2e import RED, colour_box, stage_of
 from requirements import FIRST_SET, TIMING, reveal_wait, reveal_window
-from wine import WineTestCase, poll_until
+from wine import WineTestCase
 
 # Wine's SetTimer, which Qt's timers of 400 ms run on under Windows, came
 # at most 2 ms late on an idle 2-core machine and at most 21 ms late with a
