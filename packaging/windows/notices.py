@@ -90,7 +90,6 @@ def main():
                                 capture_output=True, text=True).stdout.strip()
     except (OSError, subprocess.CalledProcessError):
         commit = ""
-    patches = sorted(glob.glob(os.path.join(args.project, "packaging", "windows", "qt-*.patch")))
 
     with open(os.path.join(args.out, "COPYING.txt"), "w", encoding="utf-8") as f:
         f.write(read(os.path.join(args.project, "COPYING")))
@@ -158,8 +157,7 @@ def main():
            "packaging/windows/build fetches every source below and builds the program as released.\n",
            f"Qt: Debian's source package qt6-base, version {qt_source.split('_', 1)[-1]} "
            "(from any Debian mirror or snapshot.debian.org), with Debian's patches, "
-           + (f"with Orvenna's patches {', '.join(os.path.basename(p) for p in patches)}, " if patches
-              else "with no patch of ours, ") + f"configured as: {configure}\n",
+           f"with no patch of ours, configured as: {configure}\n",
            f"libpng: Debian's source package libpng1.6 ({png_source})"
            + (", its upstream tarball built without Debian's packaging patches: the mirror it was fetched "
               "from held the tarball but not the .dsc of the newest revision.\n" if ".orig.tar" in png_source

@@ -18,7 +18,8 @@ import time
 import wine
 from e2e import Art, stage_of
 from requirements import CLIENT_SIZE, WHITE
-from wine import WinePrefix, WineProgram, XSession, poll_until
+from wine import WinePrefix, WineProgram
+from xsession import XSession, poll_until
 
 # The bare window is as large as the program's.
 BARE_SIZE = [str(n) for n in CLIENT_SIZE]

@@ -16,7 +16,8 @@ from PIL import Image, ImageChops
 import wine
 from e2e import Art, colours, red_line, stage_of
 from requirements import CLIENT_SIZE
-from wine import WineTestCase, poll_until
+from wine import WineTestCase
+from xsession import poll_until
 
 DEAL_NUMBER = 2026      # the number docs/screenshots/ were taken with
 THINKING_PICTURE = 5    # thinking.png shows the figure's fifth picture

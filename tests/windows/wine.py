@@ -28,8 +28,8 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / 'support'))
 
 import e2e  # noqa: E402
-from e2e import Art, Program  # noqa: E402,F401
-from xsession import XSession, poll_until, stop  # noqa: E402,F401
+from e2e import Art, Program  # noqa: E402
+from xsession import XSession  # noqa: E402
 
 ARGS = None  # set by main()
 
