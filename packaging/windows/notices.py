@@ -71,34 +71,21 @@ def spdx_ids(expression):
     return [t for t in re.split(r"[\s()]+", expression) if t and t not in ("AND", "OR", "WITH")]
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--qt", required=True, help="the Qt for mingw that packaging/windows/build made")
-    ap.add_argument("--png", required=True, help="the libpng for mingw that packaging/windows/build made")
-    ap.add_argument("--project", required=True, help="the project's source folder")
-    ap.add_argument("--version", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    notices = os.path.join(args.qt, "notices")
-    licences = os.path.join(notices, "LICENSES")
-    qt_source = read(os.path.join(args.qt, "SOURCE")).strip()
-    png_source = read(os.path.join(args.png, "SOURCE")).strip()
-    configure = " ".join(read(os.path.join(args.qt, "CONFIGURE")).split())
-    try:
-        commit = subprocess.run(["git", "-c", "safe.directory=*", "-C", args.project, "rev-parse", "HEAD"], check=True,
-                                capture_output=True, text=True).stdout.strip()
-    except (OSError, subprocess.CalledProcessError):
-        commit = ""
+def write(path, lines):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
 
-    with open(os.path.join(args.out, "COPYING.txt"), "w", encoding="utf-8") as f:
-        f.write(read(os.path.join(args.project, "COPYING")))
 
-    parts = attributions(notices)
+def notices(version, qt, png):
+    """NOTICES.txt's paragraphs: every part linked in, its copyright and
+    licence, and the licence texts the parts name without carrying them."""
+    qt_source = read(os.path.join(qt, "SOURCE")).strip()
+    png_source = read(os.path.join(png, "SOURCE")).strip()
+    licences = os.path.join(qt, "notices", "LICENSES")
     wanted = []  # SPDX ids whose text goes at the end
     out = []
     w = out.append
-    w(f"Orvenna {args.version} for Windows: notices\n")
+    w(f"Orvenna {version} for Windows: notices\n")
     w("Orvenna is free software: you can redistribute it and/or modify it under the terms of the GNU "
       "General Public License as published by the Free Software Foundation, either version 3 of the "
       "License, or (at your option) any later version (COPYING.txt). It comes with no warranty.\n")
@@ -113,9 +100,9 @@ def main():
       "the scripts that built both (packaging/windows/build), is offered in SOURCE.txt, so you can build "
       "orvenna.exe again against a Qt of your own. Nothing in this program limits that.\n")
     w("== Third-party code that Qt compiles in\n")
-    for part in parts:
-        version = f" {part['version']}" if part["version"] else ""
-        w(f"-- {part['name']}{version}\n   Licence: {part['licence'] or part['id']}\n")
+    for part in attributions(os.path.join(qt, "notices")):
+        version_said = f" {part['version']}" if part["version"] else ""
+        w(f"-- {part['name']}{version_said}\n   Licence: {part['licence'] or part['id']}\n")
         if part["copyright"]:
             w("   " + part["copyright"].replace("\n", "\n   ") + "\n")
         if part["texts"]:
@@ -125,7 +112,7 @@ def main():
             wanted += spdx_ids(part["id"])
     w("== libpng\n")
     w(f"libpng, from Debian's source package libpng1.6 ({png_source}), is used under its licence:\n")
-    w(read(os.path.join(args.png, "LICENSE.libpng")))
+    w(read(os.path.join(png, "LICENSE.libpng")))
     w("== zlib\n")
     w(f"zlib, Debian's libz-mingw-w64 {dpkg_version('libz-mingw-w64-dev')}, Copyright (C) 1995-2024 "
       "Jean-loup Gailly and Mark Adler, is used under the zlib licence:\n")
@@ -146,32 +133,57 @@ def main():
         done.add(ident)
         w(f"-- {ident}\n")
         w(read(path))
-    with open(os.path.join(args.out, "NOTICES.txt"), "w", encoding="utf-8") as f:
-        f.write("\n".join(out))
+    return out
 
+
+def sources(version, qt, png, project):
+    """SOURCE.txt's paragraphs: where the source of every part is, and the
+    written offer."""
+    qt_source = read(os.path.join(qt, "SOURCE")).strip()
+    png_source = read(os.path.join(png, "SOURCE")).strip()
+    configure = " ".join(read(os.path.join(qt, "CONFIGURE")).split())
+    try:
+        commit = subprocess.run(["git", "-c", "safe.directory=*", "-C", project, "rev-parse", "HEAD"], check=True,
+                                capture_output=True, text=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        commit = ""
     gcc = dpkg_source("gcc-mingw-w64-x86-64-posix-runtime")
-    src = [f"Orvenna {args.version} for Windows: where its source is\n",
-           "orvenna.exe is built from these sources alone, on Debian 13, by Orvenna's own scripts.\n",
-           "Orvenna itself: the Orvenna repository, the one this program was downloaded from, "
-           f"at version {args.version}" + (f", commit {commit}" if commit else "") + ". Its "
-           "packaging/windows/build fetches every source below and builds the program as released.\n",
-           f"Qt: Debian's source package qt6-base, version {qt_source.split('_', 1)[-1]} "
-           "(from any Debian mirror or snapshot.debian.org), with Debian's patches, "
-           f"with no patch of ours, configured as: {configure}\n",
-           f"libpng: Debian's source package libpng1.6 ({png_source})"
-           + (", its upstream tarball built without Debian's packaging patches: the mirror it was fetched "
-              "from held the tarball but not the .dsc of the newest revision.\n" if ".orig.tar" in png_source
-              else ", with Debian's patches.\n"),
-           f"zlib: Debian's source package of libz-mingw-w64, version {dpkg_version('libz-mingw-w64-dev')}.\n",
-           f"mingw-w64 runtime: Debian's source package mingw-w64, version {dpkg_version('mingw-w64-x86-64-dev')}.\n",
-           f"GCC runtime: Debian's source package {gcc}.\n",
-           "Written offer: for three years from the day you received this program, and for as long as "
-           "we offer spare parts or support for it, the Orvenna team will give anyone who asks the "
-           "complete corresponding source code of this program and of everything above, on a medium "
-           "customarily used for software interchange, for no more than the cost of making the copy. "
-           "Ask through the repository this program came from.\n"]
-    with open(os.path.join(args.out, "SOURCE.txt"), "w", encoding="utf-8") as f:
-        f.write("\n".join(src))
+    return [f"Orvenna {version} for Windows: where its source is\n",
+            "orvenna.exe is built from these sources alone, on Debian 13, by Orvenna's own scripts.\n",
+            "Orvenna itself: the Orvenna repository, the one this program was downloaded from, "
+            f"at version {version}" + (f", commit {commit}" if commit else "") + ". Its "
+            "packaging/windows/build fetches every source below and builds the program as released.\n",
+            f"Qt: Debian's source package qt6-base, version {qt_source.split('_', 1)[-1]} "
+            "(from any Debian mirror or snapshot.debian.org), with Debian's patches, "
+            f"with no patch of ours, configured as: {configure}\n",
+            f"libpng: Debian's source package libpng1.6 ({png_source})"
+            + (", its upstream tarball built without Debian's packaging patches: the mirror it was fetched "
+               "from held the tarball but not the .dsc of the newest revision.\n" if ".orig.tar" in png_source
+               else ", with Debian's patches.\n"),
+            f"zlib: Debian's source package of libz-mingw-w64, version {dpkg_version('libz-mingw-w64-dev')}.\n",
+            "mingw-w64 runtime: Debian's source package mingw-w64, version "
+            f"{dpkg_version('mingw-w64-x86-64-dev')}.\n",
+            f"GCC runtime: Debian's source package {gcc}.\n",
+            "Written offer: for three years from the day you received this program, and for as long as "
+            "we offer spare parts or support for it, the Orvenna team will give anyone who asks the "
+            "complete corresponding source code of this program and of everything above, on a medium "
+            "customarily used for software interchange, for no more than the cost of making the copy. "
+            "Ask through the repository this program came from.\n"]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--qt", required=True, help="the Qt for mingw that packaging/windows/build made")
+    ap.add_argument("--png", required=True, help="the libpng for mingw that packaging/windows/build made")
+    ap.add_argument("--project", required=True, help="the project's source folder")
+    ap.add_argument("--version", required=True)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    with open(os.path.join(args.out, "COPYING.txt"), "w", encoding="utf-8") as f:
+        f.write(read(os.path.join(args.project, "COPYING")))
+    write(os.path.join(args.out, "NOTICES.txt"), notices(args.version, args.qt, args.png))
+    write(os.path.join(args.out, "SOURCE.txt"), sources(args.version, args.qt, args.png, args.project))
 
 
 if __name__ == "__main__":
