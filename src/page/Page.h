@@ -60,8 +60,9 @@ class TPage
 {
 public:
     // ink gives every text's ink at a pixel size: the program's lines are
-    // rendered ahead and committed (art/lines/), since starting the font
-    // machinery at run time would cost more than the rest of the start-up.
+    // rendered ahead and committed (trick/PrerenderedInk.h), since starting
+    // the font machinery at run time would cost more than the rest of the
+    // start-up.
     TPage(QSize designSize, int zoom, TInkLookup ink);
 
     // Fills the whole page with white; nothing drawn before survives.

@@ -3,8 +3,8 @@
 // line the window draws has none at some zoom.
 #include "trick/PrerenderedLines.h"
 
-#include "PrerenderedInk.h"
 #include "page/Page.h"
+#include "trick/PrerenderedInk.h"
 #include "trick/Texts.h"
 
 namespace {
@@ -31,7 +31,7 @@ constexpr bool EveryLineInked()
     return true;
 }
 
-static_assert(EveryLineInked(), "a line in Texts.h has no ink at some zoom in art/lines/PrerenderedInk.h: "
+static_assert(EveryLineInked(), "a line in Texts.h has no ink at some zoom in PrerenderedInk.h: "
                                 "remake it with cmake --build BUILD --target lines");
 
 } // namespace

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ink of the program's own lines (Texts::All) at every zoom, rendered
-// from PT Sans by the lines target and committed in art/lines/: the page
-// takes its lines from here, and the program starts no font machinery.
+// from PT Sans by the lines target and committed beside this file
+// (PrerenderedInk.h, generated): the page takes its lines from here, and the
+// program starts no font machinery.
 #pragma once
 
 #include "page/TextInk.h"

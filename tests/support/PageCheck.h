@@ -66,9 +66,10 @@ inline TLoneLine LoneLine(QSize size, const Req::TLine &line, int zoom = 1)
 }
 
 // The program's lines are rendered from the face once, on one release, and
-// their ink committed (art/lines/); the face on another release may shade a
-// few edge pixels of a line at a zoom of 2 or 3 otherwise: at most 33 of a
-// line's 14159 ink pixels, measured between Debian 12 and 13, and none at 1.
+// their ink committed (src/trick/PrerenderedInk.h); the face on another
+// release may shade a few edge pixels of a line at a zoom of 2 or 3
+// otherwise: at most 33 of a line's 14159 ink pixels, measured between
+// Debian 12 and 13, and none at 1.
 // A line moved by a pixel, a size or a colour off changes a third of its
 // pixels or more.
 constexpr double OtherFaceAllowance = 0.01;
