@@ -13,6 +13,7 @@ CX, CY = W / 2, H / 2
 RED, BLACK = "#CC0000", "#000000"
 
 RANKS = {6: "six", 7: "seven", 8: "eight"}
+RANK_NUMBERS = {"Six": 6, "Seven": 7, "Eight": 8}
 
 
 def cards(here):
@@ -20,9 +21,11 @@ def cards(here):
     header = os.path.join(here, "..", "..", "src", "trick", "Cards.h")
     with open(header, encoding="utf-8") as f:
         table = re.search(r"TFace Faces\[\] = \{(.*?)\n\};", f.read(), re.S).group(1)
-    faces = re.findall(r"\{(\d+), TSuit::(\w+)\}", table)
-    return [None if rank == "0" else (int(rank), suit.lower().rstrip("s"))
-            for rank, suit in faces]
+    faces = re.findall(r"^\s*(?:TCard\{TRank::(\w+), TSuit::(\w+)\}|(Back)),", table, re.M)
+    if len(faces) != len(table.strip().splitlines()):
+        raise SystemExit("gen_cards.py: a row of CardSet::Faces is neither a TCard nor the Back")
+    return [None if back else (RANK_NUMBERS[rank], suit.lower().rstrip("s"))
+            for rank, suit, back in faces]
 
 
 def title(card):

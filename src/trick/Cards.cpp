@@ -11,12 +11,12 @@ namespace CardSet {
 QString PictureName(int picture)
 {
     const TFace &face = Faces[picture];
-    if (face.Rank == 0)
+    if (!face)
         return QStringLiteral("рубашка");
-    static const char16_t *const Ranks[] = {u"шестёрка", u"семёрка", u"восьмёрка"};
-    // Russian names a card's suit in the genitive plural: "шестёрка треф".
-    static const char16_t *const Suits[] = {u"треф", u"бубен", u"червей", u"пик"};
-    return QString::fromUtf16(Ranks[face.Rank - 6]) + u' ' + QString::fromUtf16(Suits[int(face.Suit)]);
+    const auto name = [](std::u16string_view words) {
+        return QString::fromUtf16(words.data(), qsizetype(words.size()));
+    };
+    return name(RankNames[std::size_t(face->Rank)]) + u' ' + name(SuitNames[std::size_t(face->Suit)]);
 }
 
 } // namespace CardSet

@@ -6,21 +6,36 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 class TRandomSource;
 
 namespace CardSet {
 
+// The suits and ranks the cards are drawn in, and their names as a screen
+// reader says them: Russian names a card's suit in the genitive plural
+// ("шестёрка треф").
 enum class TSuit : std::uint8_t { Clubs, Diamonds, Hearts, Spades };
+inline constexpr std::u16string_view SuitNames[] = {u"треф", u"бубен", u"червей", u"пик"};
+enum class TRank : std::uint8_t { Six, Seven, Eight };
+inline constexpr std::u16string_view RankNames[] = {u"шестёрка", u"семёрка", u"восьмёрка"};
+static_assert(std::size(SuitNames) == std::size_t(TSuit::Spades) + 1
+              && std::size(RankNames) == std::size_t(TRank::Eight) + 1, "a name for every suit and rank");
 
-// What one picture of the card set shows; a rank of 0 is the card back.
-struct TFace
+// A card's face.
+struct TCard
 {
-    int Rank;
+    TRank Rank;
     TSuit Suit;
 };
+
+// What one picture of the card set shows: a card, or (none) the card back.
+using TFace = std::optional<TCard>;
+inline constexpr TFace Back = std::nullopt;
 
 // Which card each picture of the card set shows, by index: the one place
 // that says so. The art's generator (art/cards/gen_cards.py) reads this
@@ -28,27 +43,28 @@ struct TFace
 // first deal uses pictures 0-5, the second 6-11; no face is in both, which
 // is the whole secret of the trick.
 inline constexpr TFace Faces[] = {
-    {7, TSuit::Clubs},    // 0
-    {6, TSuit::Hearts},   // 1
-    {8, TSuit::Clubs},    // 2
-    {7, TSuit::Diamonds}, // 3
-    {6, TSuit::Spades},   // 4
-    {8, TSuit::Diamonds}, // 5
-    {6, TSuit::Clubs},    // 6
-    {6, TSuit::Diamonds}, // 7
-    {7, TSuit::Spades},   // 8
-    {7, TSuit::Hearts},   // 9
-    {8, TSuit::Hearts},   // 10
-    {0, TSuit::Spades},   // 11: the back
+    TCard{TRank::Seven, TSuit::Clubs},    // 0
+    TCard{TRank::Six, TSuit::Hearts},     // 1
+    TCard{TRank::Eight, TSuit::Clubs},    // 2
+    TCard{TRank::Seven, TSuit::Diamonds}, // 3
+    TCard{TRank::Six, TSuit::Spades},     // 4
+    TCard{TRank::Eight, TSuit::Diamonds}, // 5
+    TCard{TRank::Six, TSuit::Clubs},      // 6
+    TCard{TRank::Six, TSuit::Diamonds},   // 7
+    TCard{TRank::Seven, TSuit::Spades},   // 8
+    TCard{TRank::Seven, TSuit::Hearts},   // 9
+    TCard{TRank::Eight, TSuit::Hearts},   // 10
+    Back,                                 // 11
 };
 
 constexpr int PictureCount = int(std::size(Faces));
 constexpr int SlotCount = 6;
 constexpr int SecondSetFirst = 6;
 constexpr int CardBack = PictureCount - 1;
-static_assert(Faces[CardBack].Rank == 0 && SecondSetFirst + SlotCount == PictureCount);
+static_assert(!Faces[CardBack] && SecondSetFirst + SlotCount == PictureCount);
 
-// What a picture shows, in words, as a screen reader says it.
+// What picture 0 ... PictureCount - 1 shows, in words, as a screen reader
+// says it.
 QString PictureName(int picture);
 
 // Slot i lies in column i mod 3, top row for 0-2 and bottom row for 3-5.
