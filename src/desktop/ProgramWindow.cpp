@@ -2,9 +2,9 @@
 // Puts the trick's window and the desktop's adaptations together.
 #include "desktop/ProgramWindow.h"
 
-#include "desktop/BusyCursor.h"
 #include "desktop/KeyRepeat.h"
 #include "desktop/ScreenKeeper.h"
+#include "desktop/WarmUp.h"
 
 #include <QGuiApplication>
 
@@ -13,9 +13,14 @@ std::unique_ptr<TProgramForm> MakeProgramWindow(std::unique_ptr<TRandomSource> r
     // The first deal is drawn at once at the zoom of the screen the window
     // will show on, so that nothing is drawn twice at start.
     auto form = std::make_unique<TProgramForm>(std::move(random), ZoomOn(QGuiApplication::primaryScreen()));
+    // A title and a close button only; on Windows a fixed dialog frame too,
+    // without the sizing border Windows gives a window by default (the
+    // other platforms take the fixed size alone).
+    form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                         | Qt::MSWindowsFixedSizeDialogHint);
     // Each owned by the window.
     new TScreenKeeper(*form);
     new TKeyRepeatFilter(*form);
-    PrepareBusyCursor(*form);
+    WarmUp(*form);
     return form;
 }

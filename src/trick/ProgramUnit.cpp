@@ -24,7 +24,6 @@ constexpr QPoint FigurePlace(150, 100);
 constexpr int TickInterval = 400;  // ms between animation ticks
 constexpr int FirstTickDelay = 1;  // ms: the first tick comes right after the click
 constexpr int FramesPerPass = 10;  // FrameNo counts the ticks of a pass up to this
-constexpr int PrepareDelay = 200;  // ms after the window is shown
 // The figure's set: pictures 0-5, of which 0 is never drawn.
 constexpr int FigurePictures = 6;
 // Set by the build from the zooms the art is made at.
@@ -79,11 +78,6 @@ TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, int zoom, QWid
     // The definition gives the caption and the page's size.
     Ui::TProgramForm().setupUi(this);
     DesignSize = size();
-    // A title and a close button only; on Windows a fixed dialog frame too,
-    // without the sizing border Windows gives a window by default (the
-    // other platforms take the fixed size alone).
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
     // The page covers every pixel, so Qt need not clear the window first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Space and Enter play the trick too: the window takes the keys.
@@ -336,21 +330,11 @@ void TProgramForm::mouseDoubleClickEvent(QMouseEvent *)
     // moves the trick on once, not twice.
 }
 
-void TProgramForm::showEvent(QShowEvent *)
+bool TProgramForm::PreparePicture()
 {
-    // Once the first deal is on the screen and the user is reading it.
-    if (!std::exchange(PicturesPrepared, true))
-        QTimer::singleShot(PrepareDelay, this, &TProgramForm::PreparePictures);
-}
-
-void TProgramForm::PreparePictures()
-{
-    // The pictures the first deal does not show, one an event-loop turn, so
-    // that a click never waits for more than one.
-    Guarded([this] {
-        if (CardList.Prepare() || AnimateList.Prepare())
-            QTimer::singleShot(0, this, &TProgramForm::PreparePictures);
-    });
+    bool prepared = false;
+    Guarded([this, &prepared] { prepared = CardList.Prepare() || AnimateList.Prepare(); });
+    return prepared;
 }
 
 void TProgramForm::closeEvent(QCloseEvent *event)

@@ -16,8 +16,9 @@ class QTimer;
 struct TTextLine;
 
 // The trick alone: what the desktop around it needs (the zoom a screen asks
-// for, the window's place and size, keys held down) is done from outside,
-// through SetZoom and Qt's own window API.
+// for, the window's place, size and frame, keys held down, what is made ready
+// ahead) is done from outside, through SetZoom, PreparePicture and Qt's own
+// window API.
 class TProgramForm : public QWidget
 {
     Q_OBJECT
@@ -44,6 +45,11 @@ public:
     // Draws the page again at another whole zoom (2 on a screen of twice the
     // density), from what it shows: nothing is dealt anew.
     void SetZoom(int zoom);
+
+    // Decodes one picture not decoded yet, ahead of its first drawing; false
+    // once none is left, or when one cannot be decoded (then failed is
+    // emitted).
+    bool PreparePicture();
 
     // The window's components and state, to look at; only the window's own
     // handlers change them.
@@ -79,7 +85,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     // Enters stage S, recomposes the page for it and shows it at once.
@@ -93,8 +98,6 @@ private:
     template <typename TStep>
     void Guarded(TStep step);
     void LoadArt(int zoom);
-    // Once the first deal is shown: the pictures the rest of the trick needs.
-    void PreparePictures();
 
     TImageSet CardList;
     QTimer *AnimateTimer;
@@ -112,5 +115,4 @@ private:
     std::unique_ptr<TRandomSource> Random;
     // A click is a left press and its release inside the window.
     bool LeftPressed = false;
-    bool PicturesPrepared = false;
 };
