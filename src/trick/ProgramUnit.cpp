@@ -85,7 +85,7 @@ TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, int zoom, QWid
 
     // The default coarse timer drifts by tens of ms at 400 ms; a precise one
     // keeps the reveal on time.
-    AnimateTimer->setObjectName(QStringLiteral("AnimateTimer"));
+    AnimateTimer->setObjectName(QLatin1String(AnimateTimerName));
     AnimateTimer->setTimerType(Qt::PreciseTimer);
     AnimateTimer->setInterval(1000);
     connect(AnimateTimer, &QTimer::timeout, this, &TProgramForm::AnimateTimerTimer);

@@ -38,6 +38,11 @@ public:
     // The zooms the pictures and lines are made at: 1 up to this.
     static int MaxZoom();
 
+    // For the tests and the benchmark only: the object name of the timer
+    // that drives the animation, a direct child of the window, by which they
+    // find it to move the animation on without waiting for it.
+    static constexpr char AnimateTimerName[] = "AnimateTimer";
+
     // What the user does to move the trick on: a click, Space or Enter, or
     // a screen reader's press action all come here.
     void Press();

@@ -6,14 +6,20 @@
 
 #include "trick/ProgramUnit.h"
 
+#include <QLatin1String>
 #include <QMetaObject>
 #include <QTimer>
 
-// The window's animation timer, by its name among the window's own
-// children: other parts of the program own timers of their own.
+// The window's animation timer, by the name the window gives it
+// (TProgramForm::AnimateTimerName) among its own children: other parts of
+// the program own timers of their own. A window without it stops the test
+// with a word why, instead of a crash on a null timer.
 inline QTimer *AnimateTimerOf(const TProgramForm &form)
 {
-    return form.findChild<QTimer *>(QStringLiteral("AnimateTimer"), Qt::FindDirectChildrenOnly);
+    auto *timer = form.findChild<QTimer *>(QLatin1String(TProgramForm::AnimateTimerName), Qt::FindDirectChildrenOnly);
+    if (!timer)
+        qFatal("Drive.h: the window has no timer named %s among its children", TProgramForm::AnimateTimerName);
+    return timer;
 }
 
 // One tick now, as if the window's animation timer had just fired: through
