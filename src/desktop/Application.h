@@ -19,10 +19,12 @@ void DropUnusableScaleSettings();
 
 // Returns the exit status: 0 once the window is closed; 1 when the program
 // cannot start or go on (no display, a picture that cannot be read, a pipe
-// that cannot be made, no memory), after one line that says what failed.
-// Without a random source the window starts its own from the clock; the
-// README's screenshots are dealt from a fixed number. beforeShow, when
-// given, sees the window just before it is first shown: the benchmark's
-// probe hooks in there.
+// that cannot be made, no memory), after saying what failed: in one line, or
+// where the platform did not start, in Qt's own words, up to three lines.
+// The program passes neither of the rest, which are for the tests, the
+// screenshots and the benchmark only: a random source (the README's
+// screenshots are dealt from a fixed number; without one the window starts
+// its own from the clock), and beforeShow, which sees the window just before
+// it is first shown (the benchmark's probe hooks in there).
 int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random = nullptr,
                const std::function<void(TProgramForm &)> &beforeShow = {});

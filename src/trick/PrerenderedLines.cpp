@@ -38,11 +38,6 @@ static_assert(EveryLineInked(), "a line in Texts.h has no ink at some zoom in Pr
 
 namespace PrerenderedLines {
 
-std::span<const TLine> All()
-{
-    return Lines;
-}
-
 const TTextInk *Find(QStringView text, int pixelSize)
 {
     for (const TLine &line : Lines)

@@ -9,7 +9,6 @@
 
 #include <QString>
 
-#include <span>
 #include <string_view>
 
 namespace PrerenderedLines {
@@ -20,9 +19,6 @@ struct TLine
     int PixelSize;
     TTextInk Ink;
 };
-
-// Every line at every zoom, as committed.
-std::span<const TLine> All();
 
 // The ink of text at pixelSize, or null when it is not one of the lines.
 const TTextInk *Find(QStringView text, int pixelSize);

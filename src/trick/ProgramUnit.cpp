@@ -87,7 +87,6 @@ TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, int zoom, QWid
     // keeps the reveal on time.
     AnimateTimer->setObjectName(QLatin1String(AnimateTimerName));
     AnimateTimer->setTimerType(Qt::PreciseTimer);
-    AnimateTimer->setInterval(1000);
     connect(AnimateTimer, &QTimer::timeout, this, &TProgramForm::AnimateTimerTimer);
 
     LoadArt(zoom);
