@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# How a tier of tests finds the tools it runs, for the Linux tiers
-# (tests/CMakeLists.txt) and the Windows tests under Wine (tests/windows).
+# How a tier of tests finds the tools it runs, and the one way its tests are
+# registered, for the Linux tiers (tests/CMakeLists.txt) and the Windows
+# tests under Wine (tests/windows).
 # The e2e, desktop and Windows tiers run tools that ./dev installs. Where one
 # is missing (after `./dev play`, say), that tier's tests are registered but
 # disabled, and the configure step says why. ./dev test and ./dev windows
@@ -39,11 +40,33 @@ function(orvenna_tier_tools tier)
   set(${tier}_MISSING "${missing}" PARENT_SCOPE)
 endfunction()
 
-# Registers a test of tier; disabled while the tier's tools are missing.
+# The one way the e2e, desktop and Windows tests are registered:
+#
+#   orvenna_tier_test(tier name [TOOLS set] [LABELS more...] [TIMEOUT s]
+#                     [ENVIRONMENT var=value...] COMMAND command...)
+#
+# test name, labelled tier (and LABELS), disabled while the tools of set (by
+# default the tier's own, both found by orvenna_tier_tools) are missing.
+# Under the sanitizers, the scripts hand ORVENNA_LSAN_OPTIONS on to the
+# program.
 function(orvenna_tier_test tier name)
-  add_test(NAME ${name} COMMAND ${ARGN})
-  set_tests_properties(${name} PROPERTIES LABELS ${tier})
-  if(${tier}_MISSING)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TOOLS;TIMEOUT" "LABELS;ENVIRONMENT;COMMAND")
+  if(NOT arg_TOOLS)
+    set(arg_TOOLS ${tier})
+  endif()
+  add_test(NAME ${name} COMMAND ${arg_COMMAND})
+  set(labels ${tier} ${arg_LABELS})
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+  if(arg_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+  endif()
+  if(arg_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+  endif()
+  if(ORVENNA_LSAN_OPTIONS)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${ORVENNA_LSAN_OPTIONS}")
+  endif()
+  if(${arg_TOOLS}_MISSING)
     set_tests_properties(${name} PROPERTIES DISABLED TRUE)
   endif()
 endfunction()
