@@ -17,10 +17,32 @@ from wine import WineTestCase
 # at most 2 ms late on an idle 2-core machine and at most 21 ms late with a
 # Qt build beside it (orvenna_winprobe timer 400 19), never early, and no
 # later at the nineteenth timeout than at the first: the ticks do not drift.
-# test_timers.py measures it again on every run. The reveal may come that
-# much later than on Linux; the allowance is over twice the worst seen.
+# The reveal may come that much later than on Linux; the allowance is over
+# twice the worst seen. A reveal out of time measures Wine's timer again
+# (wine_timers) and says what it found, so that a late Wine is told from a
+# late Orvenna.
 WINE_TIMER_LATE = 0.05
 FIGURE_PICTURES = set(range(1, 6))  # picture 0 is never drawn
+TIMER_RUNS = 3
+
+
+def wine_timers(test):
+    """Wine's own repeating timer, measured now with orvenna_winprobe, in words:
+    the ticks of the animation after the first, TIMER_RUNS times over."""
+    tick = TIMING['tick_ms']
+    count = TIMING['ticks'] - 1
+    worst_late = worst_early = 0.0
+    for _ in range(TIMER_RUNS):
+        status, _, out = test.probe('timer', tick, count, timeout=60)
+        ticks = [float(line.split()[2]) for line in out.splitlines() if line.startswith('tick ')]
+        if status != 0 or len(ticks) != count:
+            return f'the timer probe failed (status {status}):\n{out}'
+        for n, at in enumerate(ticks, 1):
+            off = at - n * tick
+            worst_late, worst_early = max(worst_late, off), min(worst_early, off)
+    return (f"Wine's own timer of {tick} ms, measured now, {TIMER_RUNS} x {count} ticks: worst "
+            f"{worst_late:.1f} ms late, {-worst_early:.1f} ms early (allowed {WINE_TIMER_LATE * 1000:.0f} ms "
+            "late, none early); where it is out of that, the machine is, not the program")
 
 
 class Play(WineTestCase):
@@ -51,8 +73,9 @@ class Play(WineTestCase):
         late += WINE_TIMER_LATE
         print(f'reveal {reveal_at:.3f} s after the click (due {TIMING["reveal_after_first_tick_ms"] / 1000} s,'
               f' allowed {early:.3f} to {late:.3f})')
-        self.assertGreaterEqual(reveal_at, early)
-        self.assertLessEqual(reveal_at, late)
+        if not early <= reveal_at <= late:
+            self.fail(f'the reveal came {reveal_at:.3f} s after the click, outside {early:.3f} to {late:.3f}; '
+                      + wine_timers(self))
         revealed = self.art.deal(program.grab())
         self.assertFalse(set(revealed) & set(first), 'a card of the first deal is still there')
 
