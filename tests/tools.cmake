@@ -46,9 +46,9 @@ endfunction()
 #                     [ENVIRONMENT var=value...] COMMAND command...)
 #
 # test name, labelled tier (and LABELS), disabled while the tools of set (by
-# default the tier's own, both found by orvenna_tier_tools) are missing.
-# Under the sanitizers, the scripts hand ORVENNA_LSAN_OPTIONS on to the
-# program.
+# default the tier's own, both found by orvenna_tier_tools) are missing. Its
+# environment gets ORVENNA_LSAN_OPTIONS where the tests define them (Linux),
+# which the scripts hand on to the program under the sanitizers.
 function(orvenna_tier_test tier name)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "TOOLS;TIMEOUT" "LABELS;ENVIRONMENT;COMMAND")
   if(NOT arg_TOOLS)

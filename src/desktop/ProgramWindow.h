@@ -10,7 +10,7 @@
 // The program's one window: drawn at the zoom of its screen, sized to its
 // page and kept whole and centred on the screen as it changes, a frame with
 // a title and a close button only, a held key counted once, the busy cursor
-// and the pictures made ready while the user reads the first deal. Without a random source the
-// window starts its own from the clock. Throws where its pictures cannot be
-// read.
+// and the pictures made ready while the user reads the first deal. Without
+// a random source the window starts its own from the clock. Throws where its
+// pictures cannot be read.
 std::unique_ptr<TProgramForm> MakeProgramWindow(std::unique_ptr<TRandomSource> random = nullptr);
