@@ -41,8 +41,9 @@ def wine_timers(test):
             off = at - n * tick
             worst_late, worst_early = max(worst_late, off), min(worst_early, off)
     return (f"Wine's own timer of {tick} ms, measured now, {TIMER_RUNS} x {count} ticks: worst "
-            f"{worst_late:.1f} ms late, {-worst_early:.1f} ms early (allowed {WINE_TIMER_LATE * 1000:.0f} ms "
-            "late, none early); where it is out of that, the machine is, not the program")
+            f"{worst_late:.1f} ms late, {max(0.0, -worst_early):.1f} ms early (within {WINE_TIMER_LATE * 1000:.0f} "
+            "ms late and a millisecond's rounding early, Wine keeps time; out of that, the machine is late, not "
+            "the program)")
 
 
 class Play(WineTestCase):
