@@ -53,7 +53,10 @@ bool DesktopPlacesAndScalesWindows();
 // before it is shown: the screen's own, except where the desktop gives
 // windows a fractional scale that Qt tells a window only once it is on the
 // screen (a Wayland compositor, whose screen Qt gives the scale rounded up
-// until then). There it is the output's own scale.
+// until then). There it is the output's own scale. Ask it before the
+// program shows a window: on Wayland the answer is asked of the compositor
+// about its outputs, and a shown window's surface would then hear of
+// outputs that Qt does not know.
 qreal WindowRatioOn(const QScreen &screen);
 
 // Watches for a screen reader that starts listening to event while the
