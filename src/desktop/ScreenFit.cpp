@@ -27,13 +27,14 @@ bool SpanMayStay(int areaStart, int areaLength, int start, int length)
     return start >= areaStart && start + length <= areaStart + areaLength;
 }
 
-// The largest whole zoom from 1 up to wanted at which a page of pageSize,
-// zoomed, and the frame around it fit in area; 1 where not even 1 does: the
-// page is never made smaller than its design.
-int LargestZoomThatFits(int wanted, QSize pageSize, QMargins frame, QSize area)
+// The largest whole zoom from 1 up to wanted at which the window's size at
+// that zoom (size) and the frame around it fit in area; 1 where not even 1
+// does: the page is never made smaller than its design.
+template <typename TSizeAt>
+int LargestZoomThatFits(int wanted, TSizeAt size, QMargins frame, QSize area)
 {
     for (int factor = wanted; factor > 1; --factor) {
-        const QSize framed = pageSize * factor + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+        const QSize framed = size(factor) + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
         if (framed.width() <= area.width() && framed.height() <= area.height())
             return factor;
     }
@@ -71,7 +72,14 @@ int WholeZoom(qreal ratio, int maxZoom)
 
 int Zoom(qreal ratio, int maxZoom, QSize pageSize, QMargins frame, QSize area)
 {
-    return LargestZoomThatFits(WholeZoom(ratio, maxZoom), pageSize, frame, area);
+    return LargestZoomThatFits(WholeZoom(ratio, maxZoom), [pageSize](int zoom) { return pageSize * zoom; }, frame,
+                               area);
+}
+
+int ScaledZoom(qreal ratio, int maxZoom, QSize pageSize, QMargins room, QSize screen)
+{
+    const auto logical = [pageSize, ratio](int zoom) { return WholeLogicalSize(pageSize * zoom, ratio, QMargins()); };
+    return LargestZoomThatFits(WholeZoom(ratio, maxZoom), logical, room, screen);
 }
 
 bool UsableScaleSetting(const QString &value, bool perScreen)

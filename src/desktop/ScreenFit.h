@@ -25,6 +25,13 @@ int WholeZoom(qreal ratio, int maxZoom);
 // Never below 1.
 int Zoom(qreal ratio, int maxZoom, QSize pageSize, QMargins frame, QSize area);
 
+// The zoom where the desktop scales each window's surface itself and tells
+// no client where its panels are (Wayland): the ratio's whole zoom, lowered
+// while the window's logical size at it (WholeLogicalSize, without a frame)
+// and room around it (a title bar, borders and a panel, logical pixels) do
+// not fit the screen (logical pixels). Never below 1.
+int ScaledZoom(qreal ratio, int maxZoom, QSize pageSize, QMargins room, QSize screen);
+
 // Whether a user's QT_SCALE_FACTOR (perScreen false) or
 // QT_SCREEN_SCALE_FACTORS (perScreen true, "name=factor;..." or "factor;...")
 // leaves Qt a usable ratio: every number in it, read as Qt reads it, finite

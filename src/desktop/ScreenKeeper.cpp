@@ -4,6 +4,7 @@
 #include "desktop/ScreenKeeper.h"
 
 #include "desktop/ScreenFit.h"
+#include "platform/Platform.h"
 #include "trick/ProgramUnit.h"
 
 #include <QEvent>
@@ -15,30 +16,36 @@
 
 namespace {
 
-// The frame is only known once the window manager has framed the window,
-// after the zoom is chosen. Room for a title bar up to 64 device pixels high
-// and borders up to 8 covers the usual themes at a desktop scale of 2.
+// Where the program places its window (X11, Windows), the frame is only
+// known once the window manager has framed the window, after the zoom is
+// chosen. Room for a title bar up to 64 device pixels high and borders up
+// to 8 covers the usual themes at a desktop scale of 2; the panels are left
+// out of the screen's available area already.
 constexpr QMargins FrameAllowance(8, 64, 8, 8);
 
-// A Wayland compositor places windows itself and tells no one where, and
-// scales each window's surface itself.
-bool OnWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+// Where the desktop places windows and scales them itself (Wayland), no
+// client hears where the panels are: room, in logical pixels, for a title
+// bar up to 32 high and borders up to 4 (Qt's own frame is 30 and 3, sway's
+// and KDE's title bars are lower) and for one panel up to 44 (KDE Plasma's;
+// GNOME's top bar is 32).
+constexpr QMargins ScaledRoom(4, 32 + 44, 4, 4);
 
 int ZoomFor(qreal ratio, const QScreen *screen)
 {
-    const QSize area = screen ? (QSizeF(screen->availableGeometry().size()) * ratio).toSize() : QSize();
-    return ScreenFit::Zoom(ratio, TProgramForm::MaxZoom(), TProgramForm::DefinedSize(), FrameAllowance, area);
+    const int maxZoom = TProgramForm::MaxZoom();
+    const QSize page = TProgramForm::DefinedSize();
+    if (!screen)
+        return ScreenFit::WholeZoom(ratio, maxZoom);
+    if (Platform::DesktopPlacesAndScalesWindows())
+        return ScreenFit::ScaledZoom(ratio, maxZoom, page, ScaledRoom, screen->availableGeometry().size());
+    const QSize area = (QSizeF(screen->availableGeometry().size()) * ratio).toSize();
+    return ScreenFit::Zoom(ratio, maxZoom, page, FrameAllowance, area);
 }
 
-// The window's own ratio once it is on a screen, its screen's before.
-qreal DevicePixelRatio(const QWidget &window)
+// The ratio a window on screen will be drawn at, asked before it shows.
+qreal RatioOn(const QScreen *screen)
 {
-    if (const QWindow *shown = window.windowHandle())
-        return shown->devicePixelRatio();
-    return window.screen() ? window.screen()->devicePixelRatio() : 1.0;
+    return screen ? Platform::WindowRatioOn(*screen) : 1.0;
 }
 
 } // namespace
@@ -47,12 +54,14 @@ int ZoomOn(const QScreen *screen)
 {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    return ZoomFor(screen ? screen->devicePixelRatio() : 1.0, screen);
+    return ZoomFor(RatioOn(screen), screen);
 }
 
 TScreenKeeper::TScreenKeeper(TProgramForm &form)
     : QObject(&form)
     , Form(form)
+    , PlacesItself(!Platform::DesktopPlacesAndScalesWindows())
+    , RatioBeforeShow(RatioOn(form.screen()))
 {
     Fit();
     Centre();
@@ -60,12 +69,31 @@ TScreenKeeper::TScreenKeeper(TProgramForm &form)
     Watch(Form.screen());
 }
 
+qreal TScreenKeeper::Ratio() const
+{
+    const QWindow *shown = Form.windowHandle();
+    const QScreen *screen = Form.screen();
+    if (!shown)
+        return RatioOn(screen);
+    // Where the program places its window, the window has its screen's
+    // ratio from the start.
+    if (PlacesItself || HeardRatio || !screen || shown->devicePixelRatio() != screen->devicePixelRatio())
+        return shown->devicePixelRatio();
+    // A window just shown on Wayland has its screen's whole ratio until the
+    // compositor tells it the fractional one. The compositor is asked no
+    // more once a window is on the screen: a surface's output events would
+    // name the outputs asked about, which Qt does not know.
+    return RatioBeforeShow;
+}
+
 bool TScreenKeeper::Fit()
 {
-    const qreal ratio = DevicePixelRatio(Form);
+    const qreal ratio = Ratio();
     const int zoom = ZoomFor(ratio, Form.screen());
     Form.SetZoom(zoom);
-    const QSize was = Form.size();
+    // The size asked for, not the window's: a shown window takes a new size
+    // only once the window system has answered.
+    const QSize was = Form.minimumSize();
     const QSize logical = LogicalSize(TProgramForm::DefinedSize() * zoom, ratio);
     // At a ratio of 1.5 Qt asks the window manager to resize in steps of
     // two device pixels (one logical pixel, rounded) from a base of none,
@@ -74,7 +102,7 @@ bool TScreenKeeper::Fit()
     // The fixed size tells the window manager that it cannot be resized.
     Form.setBaseSize(logical);
     Form.setFixedSize(logical);
-    return Form.size() != was;
+    return logical != was;
 }
 
 QSize TScreenKeeper::LogicalSize(QSize device, qreal ratio) const
@@ -84,7 +112,7 @@ QSize TScreenKeeper::LogicalSize(QSize device, qreal ratio) const
     // the surface's logical size times the scale on the screen and
     // resamples where that is not whole; where Qt draws the frame itself (no
     // decoration from the compositor), the frame is part of the surface.
-    if (!OnWayland())
+    if (PlacesItself)
         return ScreenFit::LogicalSize(device, ratio);
     const QMargins frame = Form.windowHandle() ? Form.windowHandle()->frameMargins() : QMargins();
     return ScreenFit::WholeLogicalSize(device, ratio, frame);
@@ -94,59 +122,39 @@ void TScreenKeeper::Centre()
 {
     // The frame when its size is known, else the client area, centred on the
     // screen without its panels; a frame too large for them keeps its title
-    // bar on the screen.
+    // bar on the screen. Where the desktop places windows, it centres them.
     const QScreen *screen = Form.screen();
-    if (!screen || OnWayland())
+    if (!screen || !PlacesItself)
         return;
-    Form.move(ScreenFit::FramePlace(screen->availableGeometry(), Form.frameGeometry().size()));
+    // The frame around the size asked for, which a shown window may not
+    // have taken yet.
+    const QSize frame = Form.frameGeometry().size() - Form.size() + Form.minimumSize();
+    Form.move(ScreenFit::FramePlace(screen->availableGeometry(), frame));
 }
 
 bool TScreenKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != &Form) {
-        // The platform window: exposed once Qt has made the frame it draws
-        // itself, whose margins the window's size depends on.
-        if (event->type() == QEvent::Expose && Form.windowHandle()
-            && Form.windowHandle()->frameMargins() != FrameSeen) {
-            FrameSeen = Form.windowHandle()->frameMargins();
-            KeepSoon();
-        }
+        if (event->type() == QEvent::Expose)
+            Exposed();
         return false;
     }
     switch (event->type()) {
     case QEvent::Show:
-        // The window's platform window, which tells of a move to another
-        // screen, exists from the first show on.
-        if (!Placed && Form.windowHandle()) {
-            Placed = true;
-            connect(Form.windowHandle(), &QWindow::screenChanged, this, [this](QScreen *screen) {
-                Watch(screen);
-                Keep();
-            });
-            Form.windowHandle()->installEventFilter(this);
-        }
+        Shown();
         break;
     case QEvent::Resize:
-        // A size the window did not ask for (its fixed one is min and max)
-        // is put right once Qt has finished with the configure that set it.
-        if (Form.size() == Wanted)
-            Asked = 0;
-        else if (Form.minimumSize() == Form.maximumSize() && Form.size() != Form.minimumSize())
-            KeepSoon();
+        Resized();
         break;
     case QEvent::Move:
-        // The window manager tells the frame's size only once it has framed
-        // the window, just before the first paint: centre the whole frame then.
-        if (!FrameCentred && Form.frameGeometry().size() != Form.size()) {
-            FrameCentred = true;
-            Centre();
-        }
+        Moved();
         break;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     case QEvent::DevicePixelRatioChange:
         // Qt 6.6 tells a window whose ratio changed on the same screen;
-        // before it, the screen's density signals below stand in. Qt's
+        // before it, the screen's density signals (Watch) stand in. Qt's
         // Wayland plugin tells it while it is still taking in the new scale.
+        HeardRatio = true;
         KeepSoon();
         break;
 #endif
@@ -154,6 +162,60 @@ bool TScreenKeeper::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return false;
+}
+
+void TScreenKeeper::Shown()
+{
+    // The window's platform window, which tells of a move to another
+    // screen, exists from the first show on.
+    if (Placed || !Form.windowHandle())
+        return;
+    Placed = true;
+    connect(Form.windowHandle(), &QWindow::screenChanged, this, [this](QScreen *screen) {
+        Watch(screen);
+        Keep();
+    });
+    Form.windowHandle()->installEventFilter(this);
+    // The frame Qt draws itself is made as the window is shown, before the
+    // compositor's first configure: sized for it at once, the window maps
+    // at its final size.
+    QTimer::singleShot(0, this, [this] {
+        if (Form.windowHandle() && Form.windowHandle()->frameMargins() != FrameSeen) {
+            FrameSeen = Form.windowHandle()->frameMargins();
+            Keep();
+        }
+    });
+}
+
+void TScreenKeeper::Exposed()
+{
+    // The platform window is exposed once Qt has made the frame it draws
+    // itself, whose margins the window's size depends on.
+    const QMargins frame = Form.windowHandle()->frameMargins();
+    if (frame == FrameSeen)
+        return;
+    FrameSeen = frame;
+    KeepSoon();
+}
+
+void TScreenKeeper::Resized()
+{
+    // A size the window did not ask for (its fixed one is min and max) is
+    // put right once Qt has finished with the configure that set it.
+    if (Form.size() == Wanted)
+        Asked = 0;
+    else if (Form.minimumSize() == Form.maximumSize() && Form.size() != Form.minimumSize())
+        KeepSoon();
+}
+
+void TScreenKeeper::Moved()
+{
+    // The window manager tells the frame's size only once it has framed the
+    // window, just before the first paint: centre the whole frame then.
+    if (FrameCentred || Form.frameGeometry().size() == Form.size())
+        return;
+    FrameCentred = true;
+    Centre();
 }
 
 void TScreenKeeper::KeepSoon()
@@ -199,7 +261,7 @@ void TScreenKeeper::Keep()
         Form.resize(wanted);
         resized = true;
     }
-    if (!Form.isVisible() || !Form.screen() || OnWayland())
+    if (!Form.isVisible() || !Form.screen() || !PlacesItself)
         return;
     if (resized || !ScreenFit::MayStay(Form.screen()->availableGeometry(), Form.frameGeometry()))
         Centre();

@@ -2,8 +2,8 @@
 // The window whole on its screen: drawn at the zoom the screen allows, sized
 // to hold the page one page pixel to a device pixel, centred on the
 // screen's available area (the screen without its panels) when it is first
-// shown, and all of that again whenever the screen, its density or its area
-// changes.
+// shown (where the desktop places windows itself, it centres them), and all
+// of that again whenever the screen, its density or its area changes.
 #pragma once
 
 #include <QMargins>
@@ -15,8 +15,10 @@ class QScreen;
 class TProgramForm;
 
 // The zoom to draw the program's page at on screen (the primary one where
-// null): its device pixel ratio rounded to a whole zoom, lowered while the
-// page at that zoom and a window frame would not fit its available area.
+// null): the ratio a window is drawn at there (Platform::WindowRatioOn)
+// rounded to a whole zoom, lowered while the window at that zoom and room
+// for a frame would not fit its available area (where the desktop places
+// and scales windows itself: its screen, with room for a panel too).
 int ZoomOn(const QScreen *screen);
 
 // Watches the window's screen, and the window moving to another screen or
@@ -44,6 +46,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One handler an event of the window (Shown, Resized, Moved) and of its
+    // platform window (Exposed).
+    void Shown();
+    void Resized();
+    void Moved();
+    void Exposed();
+    // The ratio the window is drawn at: its own once Qt has told it one,
+    // else the one asked before it showed.
+    qreal Ratio() const;
     // Returns whether the window's size changed.
     bool Fit();
     // The logical size that shows device pixels at ratio one to one here.
@@ -59,6 +70,13 @@ private:
     void KeepSoon();
 
     TProgramForm &Form;
+    // Whether the program places its window (X11, Windows), or the desktop
+    // places it and scales its surface (Wayland).
+    const bool PlacesItself;
+    // The ratio the window will be drawn at on its screen, asked of the
+    // platform before the window shows (Platform::WindowRatioOn).
+    const qreal RatioBeforeShow;
+    bool HeardRatio = false; // Qt told the window a ratio change of its own
     QPointer<QScreen> Watched;
     bool Placed = false;
     bool FrameCentred = false;

@@ -5,7 +5,10 @@
 // asks which platform it is on.
 #pragma once
 
+#include <QtGlobal>
+
 class QObject;
+class QScreen;
 class QString;
 class QWidget;
 class TScreenReaderWatch;
@@ -36,6 +39,25 @@ void ShowFailure(const QString &text);
 // the program, so that it ends cleanly with status 0. What it makes, window
 // owns. Throws std::runtime_error where that cannot be arranged.
 void CloseWithSession(QWidget &window);
+
+// Whether the desktop places every window itself and scales each window's
+// surface (a Wayland compositor): the program can neither place its window
+// nor learn where it lies, no client hears where the panels are, and a
+// window is shown one to one only where its logical size times the scale is
+// a whole number of device pixels. Elsewhere (X11, Windows) the program
+// places its window on the area the panels leave, and a window is its
+// device size.
+bool DesktopPlacesAndScalesWindows();
+
+// The device pixel ratio a window shown on screen will be drawn at, known
+// before it is shown: the screen's own, except where the desktop gives
+// windows a fractional scale that Qt tells a window only once it is on the
+// screen (a Wayland compositor, whose screen Qt gives the scale rounded up
+// until then). There it is the output's own scale. Ask it before the
+// program shows a window: on Wayland the answer is asked of the compositor
+// about its outputs, and a shown window's surface would then hear of
+// outputs that Qt does not know.
+qreal WindowRatioOn(const QScreen &screen);
 
 // Watches for a screen reader that starts listening to event while the
 // program runs (see TScreenReaderWatch); owned by parent. Null where the

@@ -258,20 +258,26 @@ class Compositor:
         settings = Path(self._dir("config"), "glib-2.0", "settings")
         settings.mkdir(parents=True)
         (settings / "keyfile").write_text("[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n")
-        env = dict(self._base_env(), GSETTINGS_BACKEND="keyfile")
-        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
-                         "dbus", env, stdout=subprocess.PIPE)
-        address = bus.stdout.readline().decode().strip()
-        if not address:
-            raise CompositorError("the session bus for mutter did not start: " + self.log("dbus"))
-        self.bus_address = address
-        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        env = dict(self._base_env(), GSETTINGS_BACKEND="keyfile", DBUS_SESSION_BUS_ADDRESS=self._session_bus())
+        # Its debugging topics log where it places each window, and why.
+        env.update(MUTTER_DEBUG="placement,workarea,window-ops")
         self.server = self.spawn(["mutter", "--headless", "--wayland", "--no-x11", "--wayland-display", self.socket,
                                   "--virtual-monitor", f"{width}x{height}"], "mutter", env)
         if self.scale != 1:
             if not poll_until(lambda: listening(os.path.join(self.runtime, self.socket)) or self.server.poll(), 30):
                 raise CompositorError("mutter did not listen in 30 s:\n" + self.log("mutter"))
             self._mutter_scale(self.scale)
+
+    def _session_bus(self):
+        """A session bus of the compositor's own: mutter's display
+        configuration and kwin's scripting are reached on it."""
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                         "dbus", self._base_env(), stdout=subprocess.PIPE)
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise CompositorError(f"the session bus for {self.kind} did not start: " + self.log("dbus"))
+        self.bus_address = address
+        return address
 
     def _mutter_scale(self, scale):
         from gi.repository import Gio, GLib
@@ -315,7 +321,8 @@ class Compositor:
         # A copy holds no file capability: nothing for a chroot to refuse.
         copy = os.path.join(self.tmp.name, "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland"), copy)
-        env = dict(self._base_env(), QT_QPA_PLATFORM="offscreen")
+        env = dict(self._base_env(), QT_QPA_PLATFORM="offscreen", DBUS_SESSION_BUS_ADDRESS=self._session_bus(),
+                   QT_LOGGING_RULES="kwin_scripting.debug=true;js.debug=true;qml.debug=true")
         self.server = self.spawn([copy, "--virtual", "--no-lockscreen", "--no-global-shortcuts", "--socket", self.socket,
                                   "--width", str(width), "--height", str(height)], "kwin", env)
 
@@ -352,6 +359,73 @@ class Compositor:
         except OSError:
             return ""
 
+    # -- where the compositor put a window, as it tells it
+
+    def frame_place(self, pid):
+        """(x, y, width, height) of pid's window's frame as the compositor
+        centres it, the same with everything it draws around the window,
+        and (width, height) of the output, logical pixels, as the
+        compositor itself reports them: sway's tree, a script kwin runs,
+        mutter's placement log. None while it tells none."""
+        if self.kind == "sway":
+            frames = self.frame_rects(pid)
+            output = json.loads(self.swaymsg("-t", "get_outputs", "--raw"))[0]["rect"]
+            return frames and (*frames, (output["width"], output["height"]))
+        return getattr(self, "_place_" + self.kind)(pid)
+
+    def _bus_call(self, name, path, interface, method, args, reply):
+        from gi.repository import Gio, GLib
+        bus = Gio.DBusConnection.new_for_address_sync(
+            self.bus_address,
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+        try:
+            return bus.call_sync(name, path, interface, method, args, GLib.VariantType(reply) if reply else None,
+                                 Gio.DBusCallFlags.NONE, 10000, None).unpack()
+        finally:
+            bus.close_sync(None)
+
+    def _place_kwin(self, pid):
+        from gi.repository import GLib
+        tag = f"orvenna-place-{time.monotonic_ns()}"
+        script = Path(self.tmp.name, tag + ".js")
+        script.write_text(
+            "for (const w of workspace.windowList()) {\n"
+            f"  if (w.pid !== {pid}) continue;\n"
+            "  const f = w.frameGeometry, o = w.output.geometry;\n"
+            f"  print('{tag}', f.x, f.y, f.width, f.height, o.width, o.height);\n"
+            "}\n")
+        (number,) = self._bus_call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript",
+                                   GLib.Variant("(ss)", (str(script), tag)), "(i)")
+        self._bus_call("org.kde.KWin", f"/Scripting/Script{number}", "org.kde.kwin.Script", "run", None, None)
+        line = poll_until(lambda: next((l for l in self.log("kwin").splitlines() if tag in l), None), 10)
+        self._bus_call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript",
+                       GLib.Variant("(s)", (tag,)), "(b)")
+        if not line:
+            return None
+        values = [round(float(v)) for v in line.split(tag, 1)[1].split()]
+        return tuple(values[:4]), tuple(values[:4]), tuple(values[4:6])
+
+    def _place_mutter(self, pid):
+        # mutter logs, by title and not by process, that it centred the
+        # window on a monitor's work area and the frame's fixed size, but
+        # not the place it comes to: that is the size centred on the area,
+        # as mutter centres (the window with the program's caption, which
+        # no other program under test has).
+        from requirements import CAPTION
+        log = self.log("mutter")
+        title = r"\S+ \(" + re.escape(CAPTION) + r"\)"
+        if not re.search(r"PLACEMENT: Centered window " + title + " on monitor", log):
+            return None
+        sizes = re.findall(r"WINDOW_OPS: Window " + title + r" .* min size (\d+)x(\d+) max size (\d+)x(\d+)", log)
+        areas = re.findall(r"WORKAREA: Window " + title + r" monitor \d+ has work area (-?\d+),(-?\d+) (\d+) x (\d+)",
+                           log)
+        if not sizes or not areas or sizes[-1][:2] != sizes[-1][2:]:
+            return None
+        width, height = (int(v) for v in sizes[-1][:2])
+        x, y, area_width, area_height = (int(v) for v in areas[-1])
+        frame = (x + (area_width - width) // 2, y + (area_height - height) // 2, width, height)
+        return frame, frame, (area_width, area_height)
+
     # -- sway's own tools
 
     def swaymsg(self, *args):
@@ -375,9 +449,41 @@ class Compositor:
         self.swaymsg("output", "*", "scale", scale_text(scale))
         self.scale = scale
 
-    def window_rect(self, pid):
-        """(x, y, width, height) of pid's window's content in sway's layout,
-        in logical pixels, or None while sway shows none."""
+    def set_output(self, size, scale):
+        """Gives sway's one output another size (device pixels) and scale,
+        as a user who plugs in another screen or changes its scale does;
+        returns the output's rectangle as sway lays it out (logical pixels)."""
+        if self.kind != "sway":
+            raise CompositorError(f"changing the output on {self.kind} is not supported here")
+        self.swaymsg("output", "HEADLESS-1", "resolution", f"{size[0]}x{size[1]}", "position", "0", "0",
+                     "scale", scale_text(scale))
+        self.size, self.scale = size, scale
+
+        def laid_out():
+            output = json.loads(self.swaymsg("-t", "get_outputs", "--raw"))[0]
+            mode = output.get("current_mode") or {}
+            if (mode.get("width"), mode.get("height")) != tuple(size) or abs(output["scale"] - scale) > 1e-6:
+                return None
+            r = output["rect"]
+            return (r["x"], r["y"], r["width"], r["height"])
+        rect = poll_until(laid_out, 10)
+        if not rect:
+            raise CompositorError(f"sway did not take the output {size} at {scale}:\n" + self.log("sway")[-2000:])
+        return rect
+
+    def frame_rects(self, pid):
+        """(x, y, width, height) of pid's window with sway's borders, and
+        with its title bar above them as well, in logical pixels; None while
+        sway shows none. sway centres the first on the output."""
+        node = self._node(pid)
+        if not node:
+            return None
+        r = node["rect"]
+        bordered = (r["x"], r["y"], r["width"], r["height"])
+        title = node.get("deco_rect", {}).get("height", 0)
+        return bordered, (r["x"], r["y"] - title, r["width"], r["height"] + title)
+
+    def _node(self, pid):
         def find(node):
             if node.get("pid") == pid and node.get("type") in ("con", "floating_con"):
                 return node
@@ -386,7 +492,12 @@ class Compositor:
                 if hit:
                     return hit
             return None
-        node = find(json.loads(self.swaymsg("-t", "get_tree", "--raw")))
+        return find(json.loads(self.swaymsg("-t", "get_tree", "--raw")))
+
+    def window_rect(self, pid):
+        """(x, y, width, height) of pid's window's content in sway's layout,
+        in logical pixels, or None while sway shows none."""
+        node = self._node(pid)
         if not node:
             return None
         r, w = node["rect"], node["window_rect"]

@@ -33,6 +33,12 @@ private slots:
     // ratio's, and an off-by-one at the area's very edge.
     void zoom_data();
     void zoom();
+    // Guards against a Wayland window at a zoom that does not fit the
+    // logical screen with room for a title bar and a panel (run off the
+    // screen's edge), one measured without the rounding to whole device
+    // pixels, and a zoom lowered where it fits.
+    void scaledZoom_data();
+    void scaledZoom();
     // Guards against a window a device pixel short of its page (the page's
     // edge cut off) or larger than it needs to be.
     void logicalSize_data();
@@ -124,6 +130,39 @@ void TestScreenFit::zoom()
     QFETCH(QSize, area);
     QFETCH(int, want);
     QCOMPARE(ScreenFit::Zoom(ratio, 3, Req::ClientSize(), frame, area), want);
+}
+
+void TestScreenFit::scaledZoom_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("want");
+    // Logical screens of a 1920 x 1080 laptop at 125 % to 200 %: the page at
+    // 2 is 662 logical pixels high at 1.5 and 568 at 1.75; with 80 of room
+    // above and below it fits neither 720 nor 617. At 2 it is 496, beside 540.
+    QTest::newRow("1080p at 1.25") << 1.25 << QSize(1536, 864) << 1;
+    QTest::newRow("1080p at 1.5") << 1.5 << QSize(1280, 720) << 1;
+    QTest::newRow("1080p at 1.75") << 1.75 << QSize(1097, 617) << 1;
+    QTest::newRow("1080p at 2") << 2.0 << QSize(960, 540) << 1;
+    QTest::newRow("1440p at 1.5") << 1.5 << QSize(1706, 960) << 2;
+    QTest::newRow("2880x1800 at 1.75") << 1.75 << QSize(1645, 1028) << 2;
+    QTest::newRow("2160p at 2.5") << 2.5 << QSize(1536, 864) << 3;
+    // At the edge: 616 x 662 at 1.5 and 8 x 80 of room, exactly; a pixel
+    // less either way, where 615 x 661 (the page's 922 x 992 over 1.5,
+    // rounded up, but not whole at 1.5) would still have fitted.
+    QTest::newRow("exactly fills at 1.5") << 1.5 << QSize(624, 742) << 2;
+    QTest::newRow("a pixel too low at 1.5") << 1.5 << QSize(624, 741) << 1;
+    QTest::newRow("a pixel too narrow at 1.5") << 1.5 << QSize(623, 742) << 1;
+    QTest::newRow("too small even at 1") << 2.0 << QSize(320, 240) << 1;
+}
+
+void TestScreenFit::scaledZoom()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, screen);
+    QFETCH(int, want);
+    const QMargins room(4, 32 + 44, 4, 4); // a title bar and a panel above, borders beside and below
+    QCOMPARE(ScreenFit::ScaledZoom(ratio, 3, Req::ClientSize(), room, screen), want);
 }
 
 void TestScreenFit::logicalSize_data()

@@ -4,8 +4,10 @@
 
 #include "platform/linux/DBusReaderWatch.h"
 #include "platform/linux/QuitSignals.h"
+#include "platform/linux/WaylandOutputs.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
@@ -94,6 +96,19 @@ void ShowFailure(const QString &text)
 void CloseWithSession(QWidget &window)
 {
     new TQuitSignals(&window); // owned by the window
+}
+
+bool DesktopPlacesAndScalesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+qreal WindowRatioOn(const QScreen &screen)
+{
+    if (DesktopPlacesAndScalesWindows())
+        if (const qreal fractional = WaylandFractionalScale(screen); fractional > 0)
+            return fractional;
+    return screen.devicePixelRatio();
 }
 
 TScreenReaderWatch *WatchScreenReader(const QString &event, QObject *parent)

@@ -8,5 +8,16 @@ pkg_check_modules(XCB_XKB REQUIRED IMPORTED_TARGET xcb xcb-xkb)
 target_sources(orvenna_platform PRIVATE
   linux/DBusReaderWatch.cpp linux/DBusReaderWatch.h
   linux/Platform.cpp
-  linux/QuitSignals.cpp linux/QuitSignals.h)
+  linux/QuitSignals.cpp linux/QuitSignals.h
+  linux/WaylandOutputs.cpp linux/WaylandOutputs.h)
 target_link_libraries(orvenna_platform PRIVATE Qt6::DBus PkgConfig::XCB_XKB)
+# A Wayland compositor's fractional scale, known before the window shows,
+# needs libwayland-client's headers (libwayland-dev); without them the window
+# is sized at the scale Qt tells before it shows, and may grow once shown.
+pkg_check_modules(WAYLAND_CLIENT IMPORTED_TARGET wayland-client)
+if(WAYLAND_CLIENT_FOUND)
+  target_link_libraries(orvenna_platform PRIVATE PkgConfig::WAYLAND_CLIENT)
+  target_compile_definitions(orvenna_platform PRIVATE ORVENNA_WAYLAND_CLIENT)
+else()
+  message(STATUS "Without libwayland-client's headers (libwayland-dev) a Wayland window learns its fractional scale only once shown")
+endif()

@@ -4,6 +4,7 @@
 
 #include "platform/windows/SessionEnd.h"
 
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
@@ -49,6 +50,18 @@ void ShowFailure(const QString &text)
 void CloseWithSession(QWidget &window)
 {
     new TSessionEnd(window); // owned by the window
+}
+
+bool DesktopPlacesAndScalesWindows()
+{
+    // Windows sizes a window in device pixels and lets the program place it.
+    return false;
+}
+
+qreal WindowRatioOn(const QScreen &screen)
+{
+    // A per-monitor aware program's window takes its monitor's scale at once.
+    return screen.devicePixelRatio();
 }
 
 TScreenReaderWatch *WatchScreenReader(const QString &, QObject *)
