@@ -12,12 +12,11 @@ target_sources(orvenna_platform PRIVATE
   linux/WaylandOutputs.cpp linux/WaylandOutputs.h)
 target_link_libraries(orvenna_platform PRIVATE Qt6::DBus PkgConfig::XCB_XKB)
 # A Wayland compositor's fractional scale, known before the window shows,
-# needs libwayland-client's headers (libwayland-dev); without them the window
-# is sized at the scale Qt tells before it shows, and may grow once shown.
-pkg_check_modules(WAYLAND_CLIENT IMPORTED_TARGET wayland-client)
-if(WAYLAND_CLIENT_FOUND)
+# needs libwayland-client (libwayland-dev). Without it the window would map
+# at the scale rounded up and grow once shown, off the edge of a laptop's
+# screen: required where Qt lends its Wayland connection (6.5 and later).
+if(Qt6_VERSION VERSION_GREATER_EQUAL 6.5)
+  pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
   target_link_libraries(orvenna_platform PRIVATE PkgConfig::WAYLAND_CLIENT)
   target_compile_definitions(orvenna_platform PRIVATE ORVENNA_WAYLAND_CLIENT)
-else()
-  message(STATUS "Without libwayland-client's headers (libwayland-dev) a Wayland window learns its fractional scale only once shown")
 endif()
