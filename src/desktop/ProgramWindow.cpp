@@ -5,6 +5,7 @@
 #include "desktop/BusyCursor.h"
 #include "desktop/KeyRepeat.h"
 #include "desktop/ScreenKeeper.h"
+#include "platform/Platform.h"
 
 #include <QGuiApplication>
 
@@ -13,6 +14,9 @@ std::unique_ptr<TProgramForm> MakeProgramWindow(std::unique_ptr<TRandomSource> r
     // The first deal is drawn at once at the zoom of the screen the window
     // will show on, so that nothing is drawn twice at start.
     auto form = std::make_unique<TProgramForm>(std::move(random), ZoomOn(QGuiApplication::primaryScreen()));
+    // A page in the browser shows the client area alone.
+    if (!Platform::WindowFramed())
+        form->setWindowFlag(Qt::FramelessWindowHint);
     // Each owned by the window.
     new TScreenKeeper(*form);
     new TKeyRepeatFilter(*form);

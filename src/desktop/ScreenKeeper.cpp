@@ -4,6 +4,7 @@
 #include "desktop/ScreenKeeper.h"
 
 #include "desktop/ScreenFit.h"
+#include "platform/Platform.h"
 #include "trick/ProgramUnit.h"
 
 #include <QEvent>
@@ -30,7 +31,8 @@ bool OnWayland()
 int ZoomFor(qreal ratio, const QScreen *screen)
 {
     const QSize area = screen ? (QSizeF(screen->availableGeometry().size()) * ratio).toSize() : QSize();
-    return ScreenFit::Zoom(ratio, TProgramForm::MaxZoom(), TProgramForm::DefinedSize(), FrameAllowance, area);
+    const QMargins frame = Platform::WindowFramed() ? FrameAllowance : QMargins();
+    return ScreenFit::Zoom(ratio, TProgramForm::MaxZoom(), TProgramForm::DefinedSize(), frame, area);
 }
 
 // The window's own ratio once it is on a screen, its screen's before.
