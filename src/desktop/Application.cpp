@@ -98,21 +98,22 @@ int Failed(const QString &what)
 }
 
 // The application object and the window, made in this order and gone in the
-// other.
+// other, and the argument count the application object keeps a reference to.
 struct TProgram
 {
+    int ArgumentCount = 0;
     std::optional<QApplication> Application;
     std::unique_ptr<TProgramForm> Form;
 };
 
 // Everything up to the window on the screen; throws what fails on the way.
-void Start(TProgram &program, int &argc, char *argv[], std::unique_ptr<TRandomSource> random,
+void Start(TProgram &program, char *argv[], std::unique_ptr<TRandomSource> random,
            const std::function<void(TProgramForm &)> &beforeShow)
 {
     Platform::BeforeApplication();
     StartHolding();
     const QtMessageHandler usual = qInstallMessageHandler(HoldMessage);
-    program.Application.emplace(argc, argv);
+    program.Application.emplace(program.ArgumentCount, argv);
     qInstallMessageHandler(usual);
     PassOnHeldMessages(usual);
 
@@ -164,10 +165,14 @@ int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
     // What fails on the way (a picture that cannot be read, a pipe that
     // cannot be made, memory) throws; by the time it is reported here the
     // window and the application object are gone.
-    TProgram program;
+    // Not on the stack: in the browser exec() never returns, and the
+    // unwinding that hands control back to the page frees every frame up to
+    // main's call of this function, which the page's next events reuse.
+    static TProgram program;
+    program.ArgumentCount = argc;
     std::optional<QString> failure;
     try {
-        Start(program, argc, argv, std::move(random), beforeShow);
+        Start(program, argv, std::move(random), beforeShow);
     } catch (const std::bad_alloc &) {
         failure = QStringLiteral("out of memory");
     } catch (const std::exception &started) {
@@ -183,7 +188,9 @@ int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
     // The event loop runs outside the try: nothing is thrown through Qt's
     // event handling (the window reports a later failure by failed), and in
     // the browser exec() hands control back to the page by unwinding
-    // through a JavaScript exception with this stack kept, which a try
-    // frame around it would reset under the application and the window.
-    return QApplication::exec();
+    // through a JavaScript exception, which the try would catch.
+    const int status = QApplication::exec();
+    program.Form.reset();
+    program.Application.reset();
+    return status;
 }
