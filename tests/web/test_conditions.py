@@ -49,7 +49,9 @@ class Conditions(WebTestCase):
 
     def test_without_webassembly(self):
         """Guards against a blank page in a browser without WebAssembly."""
-        page = self.browser(flags=['--js-flags=--noexpose_wasm'])
+        # As a browser without it: the page's scripts find no WebAssembly.
+        page = self.browser()
+        page.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': 'delete globalThis.WebAssembly;'})
         page.open(self.server.url)
         self.says(page, NO_WASM)
 

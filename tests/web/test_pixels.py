@@ -55,6 +55,7 @@ class Pixels(WebTestCase):
             lambda p: art.figure(p) == THINKING_PICTURE and red_line(p) == 'thinking')
         pages['reveal.png'] = page.wait_for('the reveal', 30, lambda p: stage_of(p, art) == 2)
         for name, shown in pages.items():
+            shown.save(os.path.join(os.environ.get('TMPDIR', '/tmp'), 'orvenna-web-' + name))
             self.assertEqual(shown.size, CLIENT_SIZE)
             self.assertTrue(client_in(committed(name), shown), f'{name}: the page in the browser differs')
         corner = pages['first-deal.png'].crop(CORNER)
