@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Measures the site against a bare Qt for WebAssembly window built the same
-way (the yardstick): what each downloads (raw, and gzip as sent), the time
-from navigation to the window's first paint (the first deal; the bare
-window's white), and the tab's memory once it is there. Run by hand after
+way (the yardstick): what each downloads (raw, and gzip as sent) and the
+time from navigation to the window's first paint (the first deal; the bare
+window's white). Run by hand after
 `./dev web`; prints a table for the README. Loads each site in turn, RUNS
 times, each in a new browser, and gives the medians.
 
@@ -18,7 +18,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 
 import browser  # noqa: E402
-from browser import Browser, Server, poll_until  # noqa: E402
+from browser import Browser, Server  # noqa: E402
 
 # The first paint as the page sees it: the first animation frame at which
 # the window's canvas is opaque in its middle, in milliseconds from the
@@ -50,23 +50,9 @@ def site_size(site):
     return raw, sent
 
 
-def renderer_memory(page):
-    """The resident memory of the tab's renderer processes, in MB."""
-    total = 0
-    for process in page.cdp('SystemInfo.getProcessInfo')['processInfo']:
-        if process['type'] != 'renderer':
-            continue
-        try:
-            with open(f'/proc/{process["id"]}/status', encoding='ascii') as f:
-                total += next(int(line.split()[1]) for line in f if line.startswith('VmRSS:'))
-        except OSError:
-            pass
-    return total / 1024
-
-
 def measure(site, runs):
     server = Server(site)
-    times, memory = [], []
+    times = []
     try:
         for _ in range(runs):
             page = Browser()
@@ -74,13 +60,11 @@ def measure(site, runs):
                 page.open(server.url)
                 page.driver.set_script_timeout(120)
                 times.append(page.driver.execute_async_script(FIRST_PAINT))
-                poll_until(lambda: False, 1)  # a second for what follows the paint
-                memory.append(renderer_memory(page))
             finally:
                 page.quit()
     finally:
         server.stop()
-    return times, memory
+    return times
 
 
 def main():
@@ -90,13 +74,13 @@ def main():
     parser.add_argument('--serve', required=True)
     parser.add_argument('--runs', type=int, default=7)
     browser.ARGS = parser.parse_args()
-    print('| site | download, raw | sent gzip | navigation to first paint, median (range) | tab memory, median |')
-    print('|---|---|---|---|---|')
+    print('| site | download, raw | sent gzip | navigation to first paint, median (range) |')
+    print('|---|---|---|---|')
     for name, site in (('Orvenna', browser.ARGS.site), ('bare Qt window', browser.ARGS.bare_site)):
         raw, sent = site_size(site)
-        times, memory = measure(site, browser.ARGS.runs)
+        times = measure(site, browser.ARGS.runs)
         print(f'| {name} | {raw / 1e6:.2f} MB | {sent / 1e6:.2f} MB | {statistics.median(times):.0f} ms '
-              f'({min(times):.0f}-{max(times):.0f}) | {statistics.median(memory):.0f} MB |', flush=True)
+              f'({min(times):.0f}-{max(times):.0f}) |', flush=True)
 
 
 if __name__ == '__main__':
