@@ -21,6 +21,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -96,13 +97,23 @@ int Failed(const QString &what)
     return 1;
 }
 
-int Run(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
-        const std::function<void(TProgramForm &)> &beforeShow)
+// The application object and the window, made in this order and gone in the
+// other, and the argument count the application object keeps a reference to.
+struct TProgram
+{
+    int ArgumentCount = 0;
+    std::optional<QApplication> Application;
+    std::unique_ptr<TProgramForm> Form;
+};
+
+// Everything up to the window on the screen; throws what fails on the way.
+void Start(TProgram &program, char *argv[], std::unique_ptr<TRandomSource> random,
+           const std::function<void(TProgramForm &)> &beforeShow)
 {
     Platform::BeforeApplication();
     StartHolding();
     const QtMessageHandler usual = qInstallMessageHandler(HoldMessage);
-    QApplication application(argc, argv);
+    program.Application.emplace(program.ArgumentCount, argv);
     qInstallMessageHandler(usual);
     PassOnHeldMessages(usual);
 
@@ -115,19 +126,19 @@ int Run(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
 
     // Before anything could make Qt ask for the window's accessible object.
     Accessibility::InstallFactory();
-    const std::unique_ptr<TProgramForm> ProgramForm = MakeProgramWindow(std::move(random));
-    Accessibility::TellPages(*ProgramForm);
+    program.Form = MakeProgramWindow(std::move(random));
+    TProgramForm &form = *program.Form;
+    Accessibility::TellPages(form);
     // What goes wrong later, a picture first drawn that cannot be decoded,
     // ends the program the same way.
-    QObject::connect(ProgramForm.get(), &TProgramForm::failed, ProgramForm.get(), [](const QString &what) {
+    QObject::connect(&form, &TProgramForm::failed, &form, [](const QString &what) {
         Failed(what);
         QCoreApplication::exit(1);
     });
-    Platform::CloseWithSession(*ProgramForm);
+    Platform::CloseWithSession(form);
     if (beforeShow)
-        beforeShow(*ProgramForm);
-    ProgramForm->show();
-    return QApplication::exec();
+        beforeShow(form);
+    form.show();
 }
 
 } // namespace
@@ -154,13 +165,32 @@ int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
     // What fails on the way (a picture that cannot be read, a pipe that
     // cannot be made, memory) throws; by the time it is reported here the
     // window and the application object are gone.
+    // Not on the stack: in the browser exec() never returns, and the
+    // unwinding that hands control back to the page frees every frame up to
+    // main's call of this function, which the page's next events reuse.
+    static TProgram program;
+    program.ArgumentCount = argc;
+    std::optional<QString> failure;
     try {
-        return Run(argc, argv, std::move(random), beforeShow);
+        Start(program, argv, std::move(random), beforeShow);
     } catch (const std::bad_alloc &) {
-        return Failed(QStringLiteral("out of memory"));
-    } catch (const std::exception &failure) {
-        return Failed(QString::fromUtf8(failure.what()));
+        failure = QStringLiteral("out of memory");
+    } catch (const std::exception &started) {
+        failure = QString::fromUtf8(started.what());
     } catch (...) {
-        return Failed(QStringLiteral("stopped by an error that has no description"));
+        failure = QStringLiteral("stopped by an error that has no description");
     }
+    if (failure) {
+        program.Form.reset();
+        program.Application.reset();
+        return Failed(*failure);
+    }
+    // The event loop runs outside the try: nothing is thrown through Qt's
+    // event handling (the window reports a later failure by failed), and in
+    // the browser exec() hands control back to the page by unwinding
+    // through a JavaScript exception, which the try would catch.
+    const int status = QApplication::exec();
+    program.Form.reset();
+    program.Application.reset();
+    return status;
 }

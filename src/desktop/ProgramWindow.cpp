@@ -5,6 +5,7 @@
 #include "desktop/KeyRepeat.h"
 #include "desktop/ScreenKeeper.h"
 #include "desktop/WarmUp.h"
+#include "platform/Platform.h"
 
 #include <QGuiApplication>
 
@@ -18,6 +19,9 @@ std::unique_ptr<TProgramForm> MakeProgramWindow(std::unique_ptr<TRandomSource> r
     // other platforms take the fixed size alone).
     form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                          | Qt::MSWindowsFixedSizeDialogHint);
+    // A page in the browser shows the client area alone.
+    if (!Platform::WindowFramed())
+        form->setWindowFlag(Qt::FramelessWindowHint);
     // Each owned by the window.
     new TScreenKeeper(*form);
     new TKeyRepeatFilter(*form);

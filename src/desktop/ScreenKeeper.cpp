@@ -38,8 +38,10 @@ int ZoomFor(qreal ratio, const QScreen *screen)
         return ScreenFit::WholeZoom(ratio, maxZoom);
     if (Platform::DesktopPlacesAndScalesWindows())
         return ScreenFit::ScaledZoom(ratio, maxZoom, page, ScaledRoom, screen->availableGeometry().size());
+    // A window shown without a frame (a page in the browser) needs no room for one.
+    const QMargins frame = Platform::WindowFramed() ? FrameAllowance : QMargins();
     const QSize area = (QSizeF(screen->availableGeometry().size()) * ratio).toSize();
-    return ScreenFit::Zoom(ratio, maxZoom, page, FrameAllowance, area);
+    return ScreenFit::Zoom(ratio, maxZoom, page, frame, area);
 }
 
 // The ratio a window on screen will be drawn at, asked before it shows.

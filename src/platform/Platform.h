@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What differs between the desktops the program runs on, behind one small
-// interface. Each platform's folder (linux/, windows/) implements all of it
+// interface. Each platform's folder (linux/, windows/, web/) implements all of it
 // in files of its own, and the build compiles one of them; shared code never
 // asks which platform it is on.
 #pragma once
@@ -29,6 +29,11 @@ bool IconInProgramFile();
 // before the application object tries: where there is none, a failed start
 // says so and nothing else.
 bool DisplayNamed();
+
+// Whether the window is shown in a frame of the desktop's, with a title bar
+// (a desktop); where not (a page in the browser), it is made frameless and
+// its fitting leaves no room for a frame.
+bool WindowFramed();
 
 // Tells the user what stopped the program: text is one or more lines, each
 // ending in a newline. On standard error, and where a program started from a

@@ -88,6 +88,11 @@ bool DisplayNamed()
     return false;
 }
 
+bool WindowFramed()
+{
+    return true;
+}
+
 void ShowFailure(const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stderr);

@@ -36,6 +36,11 @@ bool DisplayNamed()
     return true;
 }
 
+bool WindowFramed()
+{
+    return true;
+}
+
 void ShowFailure(const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stderr);

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The platform in the browser: Qt for WebAssembly on a page of our own
+// (packaging/web/index.html), which shows what stopped the program.
+#include "platform/Platform.h"
+
+#include <QString>
+
+#include <cstdio>
+
+#include <emscripten/val.h>
+
+namespace Platform {
+
+void BeforeApplication()
+{
+}
+
+void AfterApplication()
+{
+    // Keys come from the browser's keydown events, which mark a held key's
+    // repeats: the key repeat filter drops them.
+}
+
+bool IconInProgramFile()
+{
+    // The page's favicon is the icon, and no window of a page has one.
+    return true;
+}
+
+bool DisplayNamed()
+{
+    // The page is the display.
+    return true;
+}
+
+bool WindowFramed()
+{
+    // The page shows the window's client area alone: a frame would draw a
+    // title bar with a close button in the page.
+    return false;
+}
+
+void ShowFailure(const QString &text)
+{
+    // On the console, and on the page, where the player looks; the page
+    // says it in its own words above these.
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    const emscripten::val show = emscripten::val::global("orvennaShowFailure");
+    if (show.typeOf().as<std::string>() == "function")
+        show(emscripten::val(text.trimmed().toStdString()));
+}
+
+void CloseWithSession(QWidget &)
+{
+    // A page closes with its tab; the program has nothing to finish.
+}
+
+TScreenReaderWatch *WatchScreenReader(const QString &, QObject *)
+{
+    // The browser tells no page whether a screen reader runs; the page has
+    // Qt build its accessible elements once the window is there
+    // (packaging/web/index.html.in).
+    return nullptr;
+}
+
+} // namespace Platform

@@ -1,0 +1,87 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Measures the site against a bare Qt for WebAssembly window built the same
+way (the yardstick): what each downloads (raw, and gzip as sent) and the
+time from navigation to the window's first paint (the first deal; the bare
+window's white). Run by hand after
+`./dev web`; prints a table for the README. Loads each site in turn, RUNS
+times, each in a new browser, and gives the medians.
+
+  python3 tests/web/startup.py --site build-web/site --bare-site build-web/site-bare \\
+      --serve packaging/web/serve.py [--runs 7]
+"""
+import argparse
+import os
+import statistics
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+
+import browser  # noqa: E402
+from browser import Browser, Server  # noqa: E402
+
+# The first paint as the page sees it: the first animation frame at which
+# the window's canvas is opaque in its middle, in milliseconds from the
+# navigation's start.
+FIRST_PAINT = '''
+const done = arguments[arguments.length - 1];
+function look(now) {
+  const canvases = [...document.querySelectorAll("#screen *")].flatMap(e => e.shadowRoot ? [...e.shadowRoot.querySelectorAll("canvas")] : []);
+  const canvas = canvases.sort((a, b) => b.width * b.height - a.width * a.height)[0];
+  if (canvas && canvas.width > 1) {
+    const alpha = canvas.getContext("2d").getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1).data[3];
+    if (alpha === 255)
+      return done(now);
+  }
+  requestAnimationFrame(look);
+}
+requestAnimationFrame(look);
+'''
+
+
+def site_size(site):
+    raw = sent = 0
+    for name in os.listdir(site):
+        path = os.path.join(site, name)
+        if name.endswith('.gz'):
+            continue
+        raw += os.path.getsize(path)
+        sent += os.path.getsize(path + '.gz') if os.path.exists(path + '.gz') else os.path.getsize(path)
+    return raw, sent
+
+
+def measure(site, runs):
+    server = Server(site)
+    times = []
+    try:
+        for _ in range(runs):
+            page = Browser()
+            try:
+                page.open(server.url)
+                page.driver.set_script_timeout(120)
+                times.append(page.driver.execute_async_script(FIRST_PAINT))
+            finally:
+                page.quit()
+    finally:
+        server.stop()
+    return times
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--site', required=True)
+    parser.add_argument('--bare-site', required=True)
+    parser.add_argument('--serve', required=True)
+    parser.add_argument('--runs', type=int, default=7)
+    browser.ARGS = parser.parse_args()
+    print('| site | download, raw | sent gzip | navigation to first paint, median (range) |')
+    print('|---|---|---|---|')
+    for name, site in (('Orvenna', browser.ARGS.site), ('bare Qt window', browser.ARGS.bare_site)):
+        raw, sent = site_size(site)
+        times = measure(site, browser.ARGS.runs)
+        print(f'| {name} | {raw / 1e6:.2f} MB | {sent / 1e6:.2f} MB | {statistics.median(times):.0f} ms '
+              f'({min(times):.0f}-{max(times):.0f}) |', flush=True)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,82 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The trick played through in Chromium, as a player plays it: the page,
+the first deal, a click, the thinking, the reveal, a click to start again;
+then the same with Space and Enter. Nothing on the console, nothing asked
+of any other host.
+
+  python3 tests/web/test_play.py --site build-web/site --serve packaging/web/serve.py \\
+      --pictures build-web/pictures.json
+"""
+import time
+from urllib.parse import urlsplit
+
+from selenium.webdriver.common.keys import Keys
+
+import browser
+from browser import WebTestCase
+from e2e import Art, stage_of
+from requirements import CAPTION, CLIENT_SIZE, reveal_window
+
+LOAD_TIME = 60  # seconds for the site to load and the first deal to show, on a loaded machine
+
+
+class Play(WebTestCase):
+    def setUp(self):
+        super().setUp()
+        self.art = Art(browser.ARGS.pictures)
+        self.page = self.opened()
+        self.first = self.page.wait_for('the first deal', LOAD_TIME, lambda p: stage_of(p, self.art) == 0)
+
+    def stage(self, n, what, timeout):
+        return self.page.wait_for(what, timeout, lambda p: stage_of(p, self.art) == n)
+
+    def test_page(self):
+        """Guards against a page without the title, the window's size or its place in the middle."""
+        self.assertEqual(self.page.driver.title, CAPTION)
+        x, y, w, h = self.page.place()
+        self.assertEqual((w, h), CLIENT_SIZE)
+        width, height = self.page.js('return [innerWidth, innerHeight];')
+        self.assertLessEqual(abs(x - (width - w) / 2), 0.5)
+        self.assertLessEqual(abs(y - (height - h) / 2), 0.5)
+        self.assertEqual(self.first.size, CLIENT_SIZE)
+
+    def test_clicks(self):
+        """Guards against a click that does not start the thinking, a reveal off its time, or no new deal after it."""
+        earliest, latest = reveal_window()
+        start = time.monotonic()
+        self.page.click()
+        self.stage(1, 'the thinking', latest)
+        self.stage(2, 'the reveal', 2 * latest)
+        seen = time.monotonic() - start
+        self.assertGreaterEqual(seen, earliest, f'the reveal {seen:.2f} s after the click')
+        self.assertLessEqual(seen, latest, f'the reveal {seen:.2f} s after the click')
+        self.page.click()
+        self.stage(0, 'a new first deal', 10)
+
+    def test_keys(self):
+        """Guards against Space or Enter doing nothing with the page focused from the start."""
+        self.page.key(Keys.SPACE)
+        self.stage(1, 'the thinking after Space', 10)
+        self.stage(2, 'the reveal', 2 * reveal_window()[1])
+        self.page.key(Keys.ENTER)
+        self.stage(0, 'a new first deal after Enter', 10)
+
+    def test_quiet_and_local(self):
+        """Guards against an error on the console or a request to any host but the page's own."""
+        self.page.click()
+        self.stage(1, 'the thinking', 10)
+        errors = [m for m in self.page.console() if m[0] == 'SEVERE']
+        self.assertEqual(errors, [])
+        origin = urlsplit(self.server.url).netloc
+        requests = self.page.requests()
+        self.assertTrue(requests, 'no request seen at all')
+        # The browser's own pages (chrome://) are no request of the page's.
+        others = [u for u in requests if urlsplit(u).scheme not in ('data', 'blob', 'chrome') and urlsplit(u).netloc != origin]
+        self.assertEqual(others, [])
+        self.assertEqual(self.page.js('return document.cookie;'), '')
+        self.assertEqual(self.page.js('return localStorage.length + sessionStorage.length;'), 0)
+
+
+if __name__ == '__main__':
+    browser.main()
