@@ -3,6 +3,7 @@
 // card back kept in place, and a distribution that is this process's, not
 // uniform.
 #include "trick/Cards.h"
+#include "trick/RandomSource.h"
 #include "Requirements.h"
 #include "ScriptedRandom.h"
 
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <map>
+#include <limits>
 #include <numeric>
+#include <random>
 
 namespace {
 
@@ -76,6 +79,12 @@ private slots:
     // Guards against a shuffle replaced by a uniform one (or one of another
     // step count): twelve swaps make only even orders, with their own odds.
     void distributionIsTheTwelveSwapProcess();
+    // Guards against deals that depend on the standard library: the same
+    // start must give the numbers libstdc++'s uniform distribution gives
+    // (which dealt the README's screenshots), whatever library the program
+    // is built with (libc++ in the browser maps them otherwise).
+    void numbersAreLibstdcxxUniformOnes_data();
+    void numbersAreLibstdcxxUniformOnes();
 };
 
 void TestShuffle::repeatedDrawsAreDiscarded_data()
@@ -199,6 +208,32 @@ void TestShuffle::distributionIsTheTwelveSwapProcess()
     QVERIFY2(againstExact < ChiSquareBound(possible - 1), qPrintable(QString::number(againstExact)));
     // The same sample is far from uniform, so the bound above can tell the two apart.
     QVERIFY2(againstUniform > ChiSquareBound(count - 1), qPrintable(QString::number(againstUniform)));
+}
+
+void TestShuffle::numbersAreLibstdcxxUniformOnes_data()
+{
+    QTest::addColumn<quint64>("start");
+    QTest::addColumn<int>("n");
+    QTest::newRow("the screenshots' start, a slot") << quint64(2026) << 6;
+    QTest::newRow("a slot of the second deal") << quint64(20261215) << 5;
+    QTest::newRow("one choice") << quint64(7) << 1;
+    QTest::newRow("two") << quint64(12) << 2;
+    QTest::newRow("a large range") << quint64(99) << 1'000'000'007;
+    QTest::newRow("the largest range") << quint64(3) << std::numeric_limits<int>::max();
+}
+
+void TestShuffle::numbersAreLibstdcxxUniformOnes()
+{
+#ifndef __GLIBCXX__
+    QSKIP("the numbers are compared with libstdc++'s own distribution");
+#else
+    QFETCH(quint64, start);
+    QFETCH(int, n);
+    TTwisterRandom random(start);
+    std::mt19937_64 engine(start);
+    for (int i = 0; i < 2000; ++i)
+        QCOMPARE(random.Next(n), std::uniform_int_distribution<int>(0, n - 1)(engine));
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestShuffle)
