@@ -5,7 +5,7 @@
 #   ORVENNA_METAINFO_RELEASES the AppStream <release> elements, newest first
 #   ORVENNA_DEB_CHANGELOG     Debian's changelog, one entry a release; the
 #                             newest carries ORVENNA_DEB_VERSION and
-#                             ORVENNA_DEB_DISTRIBUTION, the older ones <version>-1
+#                             ORVENNA_DEB_DISTRIBUTION, the older ones <version>
 # A version without a dated heading stops the configure step: a version
 # number changed without saying what it brings is a release nobody can read.
 
@@ -88,7 +88,7 @@ function(orvenna_read_news news)
       set(deb_version ${ORVENNA_DEB_VERSION})
       set(distribution ${ORVENNA_DEB_DISTRIBUTION})
     else()
-      set(deb_version ${version}-1)
+      set(deb_version ${version})
       set(distribution unstable)
     endif()
     orvenna_rfc_date(${date} rfc_date)

@@ -150,7 +150,7 @@ def check_release(metainfo, changelog, manpage, news, version):
     if not top:
         problems.append(f"the changelog's newest entry is not in Debian's form:\n{text[:400]}")
     else:
-        if not top.group(1).startswith(version + "-"):
+        if not re.fullmatch(re.escape(version) + r"(\+deb\d+)?", top.group(1)):
             problems.append(f"the changelog's newest entry is {top.group(1)}, the build is {version}")
         entries = [words(e) for e in re.split(r"^  \* ", top.group(2), flags=re.M) if e.strip()]
         if entries != [words(i) for i in items]:
