@@ -77,6 +77,7 @@ def main():
     ap.add_argument("--png", required=True, help="the libpng for mingw that packaging/windows/build made")
     ap.add_argument("--project", required=True, help="the project's source folder")
     ap.add_argument("--version", required=True)
+    ap.add_argument("--commit", default="", help="the commit built, where git cannot tell (a source tarball)")
     ap.add_argument("--out", required=True)
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
@@ -90,6 +91,7 @@ def main():
                                 capture_output=True, text=True).stdout.strip()
     except (OSError, subprocess.CalledProcessError):
         commit = ""
+    commit = args.commit or commit
     patches = sorted(glob.glob(os.path.join(args.project, "packaging", "windows", "qt-*.patch")))
 
     with open(os.path.join(args.out, "COPYING.txt"), "w", encoding="utf-8") as f:
