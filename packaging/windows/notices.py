@@ -136,15 +136,16 @@ def notices(version, qt, png):
     return out
 
 
-def sources(version, qt, png, project):
+def sources(version, qt, png, project, commit=""):
     """SOURCE.txt's paragraphs: where the source of every part is, and the
-    written offer."""
+    written offer. commit: the commit built, where git cannot tell (a source
+    tarball)."""
     qt_source = read(os.path.join(qt, "SOURCE")).strip()
     png_source = read(os.path.join(png, "SOURCE")).strip()
     configure = " ".join(read(os.path.join(qt, "CONFIGURE")).split())
     try:
-        commit = subprocess.run(["git", "-c", "safe.directory=*", "-C", project, "rev-parse", "HEAD"], check=True,
-                                capture_output=True, text=True).stdout.strip()
+        commit = commit or subprocess.run(["git", "-c", "safe.directory=*", "-C", project, "rev-parse", "HEAD"],
+                                          check=True, capture_output=True, text=True).stdout.strip()
     except (OSError, subprocess.CalledProcessError):
         commit = ""
     gcc = dpkg_source("gcc-mingw-w64-x86-64-posix-runtime")
@@ -177,13 +178,14 @@ def main():
     ap.add_argument("--png", required=True, help="the libpng for mingw that packaging/windows/build made")
     ap.add_argument("--project", required=True, help="the project's source folder")
     ap.add_argument("--version", required=True)
+    ap.add_argument("--commit", default="", help="the commit built, where git cannot tell (a source tarball)")
     ap.add_argument("--out", required=True)
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     with open(os.path.join(args.out, "COPYING.txt"), "w", encoding="utf-8") as f:
         f.write(read(os.path.join(args.project, "COPYING")))
     write(os.path.join(args.out, "NOTICES.txt"), notices(args.version, args.qt, args.png))
-    write(os.path.join(args.out, "SOURCE.txt"), sources(args.version, args.qt, args.png, args.project))
+    write(os.path.join(args.out, "SOURCE.txt"), sources(args.version, args.qt, args.png, args.project, args.commit))
 
 
 if __name__ == "__main__":

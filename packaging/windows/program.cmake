@@ -25,9 +25,13 @@ if(NOT TARGET orvenna_icon)
     COMMENT "Putting the icon's sizes together in orvenna.ico" VERBATIM)
   add_custom_target(orvenna_icon DEPENDS ${ORVENNA_ICO})
 endif()
-# What users download, made by packaging/windows/CMakeLists.txt.
-set(ORVENNA_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/Orvenna-${PROJECT_VERSION}-windows-x64.zip)
-set(ORVENNA_WINDOWS_MSI ${PROJECT_BINARY_DIR}/Orvenna-${PROJECT_VERSION}-x64.msi)
+# What users download, made by packaging/windows/CMakeLists.txt: named here
+# alone. The zip's folder is ORVENNA_WINDOWS_NAME; downloads.txt in the build
+# folder lists both for the scripts that report and gather them
+# (packaging/windows/build, packaging/release).
+set(ORVENNA_WINDOWS_NAME Orvenna-${PROJECT_VERSION})
+set(ORVENNA_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/${ORVENNA_WINDOWS_NAME}-windows-x64.zip)
+set(ORVENNA_WINDOWS_MSI ${PROJECT_BINARY_DIR}/${ORVENNA_WINDOWS_NAME}-x64.msi)
 
 function(orvenna_windows_program target)
   set(out ${PROJECT_BINARY_DIR}/packaging/windows)

@@ -2,7 +2,7 @@
 """The Debian package, made with cpack from the build, and checks of it:
 
   deb_checks.py build   BUILD_DIR OUT_DIR   makes OUT_DIR/*.deb, unpacks it to OUT_DIR/root
-  deb_checks.py control OUT_DIR VERSION     checks the control fields
+  deb_checks.py control OUT_DIR VERSION     checks the control fields (the version: VERSION+debNN)
   deb_checks.py depends OUT_DIR             checks Depends against the libraries the program links
   deb_checks.py files   OUT_DIR BUILD_DIR   checks the files it carries
   deb_checks.py layout  OUT_DIR APP_ID      checks that entry, manual page and program agree
@@ -76,12 +76,27 @@ def control_fields(deb):
                   for m in re.finditer(r"^([A-Za-z-]+): ?(.*(?:\n .*)*)", text, re.M)}
 
 
+def debian_release_suffix():
+    """What a package built on this Debian release adds to the version,
+    +deb12 on Debian 12: a package of the same version built on 12 and on 13
+    has a name and a version of its own."""
+    about = {}
+    with open("/etc/os-release", encoding="utf-8") as f:
+        for line in f:
+            key, _, value = line.strip().partition("=")
+            about[key] = value.strip('"')
+    if about.get("ID") == "debian" and about.get("VERSION_ID", "").isdigit():
+        return f"+deb{about['VERSION_ID']}"
+    return ""
+
+
 def control(out, version):
     """The control fields: what apt and the archive go by."""
     deb = the_deb(out)
     text, fields = control_fields(deb)
     arch = subprocess.run(["dpkg", "--print-architecture"], check=True, capture_output=True,
                           text=True).stdout.strip()
+    version = f"{version}{debian_release_suffix()}"
 
     # field, what it must be or hold, and the fault a mismatch shows
     equal = [
@@ -97,6 +112,10 @@ def control(out, version):
         ("Recommends", {"qt6-wayland"}, "the Wayland platform plugin is not suggested"),
     ]
     problems = []
+    # Guards against a Debian 12 and a Debian 13 package of one version
+    # taking the same file name in one folder of downloads.
+    if os.path.basename(deb) != f"orvenna_{version}_{arch}.deb":
+        problems.append(f"the package is named {os.path.basename(deb)}, want orvenna_{version}_{arch}.deb")
     for field, want, fault in equal:
         if fields.get(field) != want:
             problems.append(f"{field}: {fields.get(field)!r}, want {want!r}: {fault}")

@@ -4,10 +4,11 @@
   metadata_checks.py entry     DESKTOP_FILE
   metadata_checks.py metainfo  METAINFO_FILE
   metadata_checks.py ids       METAINFO_FILE DESKTOP_FILE APP_ID
-  metadata_checks.py release   METAINFO_FILE VERSION CHANGELOG
+  metadata_checks.py release   METAINFO_FILE CHANGELOG MANPAGE NEWS VERSION
 """
 
 import configparser
+import email.utils
 import os
 import re
 import subprocess
@@ -99,30 +100,75 @@ def check_ids(metainfo, desktop, app_id):
     return problems
 
 
-def check_release(path, version, changelog):
-    """The newest release listed is the version being built, in the
-    metainfo and in the package's changelog: software centres show it as
-    the one installed, and Debian's changelog names the package's version."""
-    releases = ET.parse(path).getroot().findall("releases/release")
+def news_releases(news):
+    """NEWS.md's dated releases as a reader sees them, newest first:
+    (version, date, [item, ...]), each item's lines joined by a space."""
+    releases = []
+    with open(news, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            heading = re.fullmatch(r"## (\d+\.\d+\.\d+) \((\d{4}-\d\d-\d\d)\)", line)
+            if heading:
+                releases.append((heading.group(1), heading.group(2), []))
+            elif line.startswith("#"):
+                releases.append(None)
+            elif releases and releases[-1] and line.startswith("- "):
+                releases[-1][2].append(line[2:].strip())
+            elif releases and releases[-1] and line.startswith("  ") and releases[-1][2]:
+                releases[-1][2][-1] += " " + line.strip()
+    return [r for r in releases if r]
+
+
+def words(text):
+    return " ".join(text.split())
+
+
+def check_release(metainfo, changelog, manpage, news, version):
+    """The release being built is NEWS.md's newest dated one, and the
+    metainfo, Debian's changelog and the manual page say so with its date
+    and items: software centres show the metainfo's newest release as the one
+    installed, Debian's changelog names the package's version, and a reader
+    of NEWS.md expects what they read there in each."""
+    releases = news_releases(news)
     if not releases:
-        return ["no release listed"]
-    # AppStream lists the newest first.
-    newest = releases[0]
+        return ["NEWS.md lists no dated release"]
+    newest, date, items = releases[0]
     problems = []
-    if newest.get("version") != version:
-        problems.append(f"newest release is {newest.get('version')}, the build is {version}")
-    if not newest.get("date"):
-        problems.append(f"release {newest.get('version')} has no date")
+    if newest != version:
+        problems.append(f"NEWS.md's newest release is {newest}, the build is {version}")
+
+    listed = ET.parse(metainfo).getroot().findall("releases/release")
+    said = [(r.get("version"), r.get("date"),
+             [words("".join(li.itertext())) for li in r.findall("description/ul/li")]) for r in listed]
+    want = [(v, d, [words(i) for i in its]) for v, d, its in releases]
+    if said != want:
+        problems.append(f"the metainfo's releases {said} are not NEWS.md's {want}")
+
     with open(changelog, encoding="utf-8") as f:
-        top = re.match(r"orvenna \((\S+)\) ", f.readline())
-    if not top or top.group(1) != version:
-        problems.append(f"the changelog's newest entry is {top and top.group(1)}, the build is {version}")
+        text = f.read()
+    top = re.match(r"orvenna \((\S+)\) \S+; urgency=\w+\n\n((?:  \* .*\n(?:    .*\n)*)+)\n -- (.+>)  (.+)\n",
+                   text)
+    if not top:
+        problems.append(f"the changelog's newest entry is not in Debian's form:\n{text[:400]}")
+    else:
+        if not re.fullmatch(re.escape(version) + r"(\+deb\d+)?", top.group(1)):
+            problems.append(f"the changelog's newest entry is {top.group(1)}, the build is {version}")
+        entries = [words(e) for e in re.split(r"^  \* ", top.group(2), flags=re.M) if e.strip()]
+        if entries != [words(i) for i in items]:
+            problems.append(f"the changelog's newest entry says {entries}, NEWS.md {items}")
+        when = email.utils.parsedate_to_datetime(top.group(4))
+        if when.date().isoformat() != date:
+            problems.append(f"the changelog's newest entry is dated {top.group(4)}, NEWS.md {date}")
+
+    with open(manpage, encoding="utf-8") as f:
+        th = next((line for line in f if line.startswith(".TH ")), "")
+    if f'"{date}"' not in th or f'"Orvenna {version}"' not in th:
+        problems.append(f"the manual page's heading {th.strip()!r} lacks the date {date} or version {version}")
     return problems
 
 
 def main():
     return run({"entry": (check_entry, 1), "metainfo": (check_metainfo, 1), "ids": (check_ids, 3),
-                "release": (check_release, 3)}, __doc__)
+                "release": (check_release, 5)}, __doc__)
 
 
 if __name__ == "__main__":
