@@ -3,6 +3,7 @@
 // (packaging/web/index.html), which shows what stopped the program.
 #include "platform/Platform.h"
 
+#include <QScreen>
 #include <QString>
 
 #include <cstdio>
@@ -54,6 +55,19 @@ void ShowFailure(const QString &text)
 void CloseWithSession(QWidget &)
 {
     // A page closes with its tab; the program has nothing to finish.
+}
+
+bool DesktopPlacesAndScalesWindows()
+{
+    // The page sizes the window's canvas in device pixels at the browser's
+    // ratio and shows it where the page puts it.
+    return false;
+}
+
+qreal WindowRatioOn(const QScreen &screen)
+{
+    // The browser's devicePixelRatio, which Qt gives its screen at start.
+    return screen.devicePixelRatio();
 }
 
 TScreenReaderWatch *WatchScreenReader(const QString &, QObject *)
