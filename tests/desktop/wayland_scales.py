@@ -39,6 +39,7 @@ well (see QT_OWN).
 
 import math
 import os
+import re
 import sys
 import time
 
@@ -47,7 +48,7 @@ from PIL import Image
 from e2e import FOOTER_BAND, Art, colour_box, colours
 from requirements import BLUE, CLIENT_SIZE, FIRST_SET, WHITE
 from screenshots import CORNER, DEAL_NUMBER
-from wayland import Compositor, CompositorError, WindowLog, said
+from wayland import Compositor, CompositorError, WindowLog, ref, said
 from xsession import poll_until
 
 # How long the program and the compositor get to show the window and settle.
@@ -61,6 +62,12 @@ REFIT = 1.0
 # a bare window says it as well.
 QT_OWN = {"The cached device pixel ratio value was stale on window update.  "
           "Please file a QTBUG which explains how to reproduce."}
+# A line Qt 6.8's text input prints as the program quits (seen on mutter,
+# under ASan's slower teardown): the window's surface is destroyed, and the
+# compositor's "keyboard left it" for that surface arrives afterwards, naming
+# an object that no longer exists. Allowed only once the program has taken
+# its toplevel down, never while it runs.
+QT_AT_END = re.compile(r"^qt\.qpa\.wayland\.textinput: .*Got leave event for surface 0x0 ")
 # How many times a bare window is run to hear Qt say such a line: it comes
 # from a race, not every time.
 BARE_TRIES = 12
@@ -236,11 +243,24 @@ def qt_says(desktop, bare, scale):
 
 def speech_problems(desktop, bare, log, scale):
     """What the program said that a bare Qt window does not say as well."""
-    lines = said(log)
+    lines = said(after_end_dropped(log))
     if set(lines) & QT_OWN:
         allowed = qt_says(desktop, bare, scale)
         lines = [line for line in lines if line not in allowed]
     return ["the program said:\n" + "\n".join(lines)] if lines else []
+
+
+def after_end_dropped(log):
+    """The log without the lines of QT_AT_END that come after the program
+    destroyed its toplevel."""
+    kept = []
+    ended = False
+    for line in log.splitlines():
+        if re.search(ref("xdg_toplevel", r"\d+") + r"\.destroy\(\)", line):
+            ended = True
+        if not (ended and QT_AT_END.match(line)):
+            kept.append(line)
+    return "\n".join(kept)
 
 
 def end(proc):
