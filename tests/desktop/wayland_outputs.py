@@ -50,7 +50,7 @@ import sys
 from e2e import FOOTER_BAND, Art
 from requirements import BLUE, CLIENT_SIZE, WHITE
 from screenshots import DEAL_NUMBER
-from wayland import Compositor, CompositorError, WindowLog
+from wayland import Compositor, WindowLog, report
 from wayland_scales import (Screen, buffer_scale_of, corners_from, end, frame_of, page_size, protocol_problems,
                             settle, sharp_problems, smallest_whole, whole, zoom_at)
 
@@ -152,6 +152,29 @@ def resampled_problems(shot, content, scale, zoom, drawn_at):
     return problems
 
 
+def drawn_ratio(window, scale):
+    """The ratio the program draws at: the output's scale where Qt speaks
+    the fractional scale protocol, the whole scale above it where not."""
+    return scale if window.speaks_fractional else buffer_scale_of(scale)
+
+
+def size_problems(window, scale, screen, frame=(0, 0)):
+    """The zoom the README promises the window on a logical screen at
+    scale, and the problems of its buffers: at that zoom, 1:1 where Qt
+    speaks the fractional scale (inside Qt's own frame, if it draws one),
+    at the whole scale where it does not, and one logical size throughout
+    (mapped once)."""
+    zoom = readme_zoom(drawn_ratio(window, scale), screen)
+    if window.speaks_fractional:
+        problems = protocol_problems(window, scale, zoom, frame)
+    else:
+        problems = whole_scale_problems(window, scale, zoom)
+    sizes = logical_sizes(window, window.scale or 1)
+    if len(set(sizes)) > 1:
+        problems.append(f"the window's logical size went {sizes}: not mapped once at its final size")
+    return zoom, problems
+
+
 def case(desktop, program, pictures, corners, size, scale):
     """Problems of the program on sway's output of size at scale."""
     rect = desktop.set_output(size, scale)
@@ -171,15 +194,7 @@ def case(desktop, program, pictures, corners, size, scale):
         window = WindowLog(desktop.log(name))
         if not window.committed:
             return ["no buffer committed"]
-        ratio = scale if window.speaks_fractional else buffer_scale_of(scale)
-        zoom = readme_zoom(ratio, screen)
-        if window.speaks_fractional:
-            problems = protocol_problems(window, scale, zoom)
-        else:
-            problems = whole_scale_problems(window, scale, zoom)
-        sizes = logical_sizes(window, window.scale or 1)
-        if len(set(sizes)) > 1:
-            problems.append(f"the window's logical size went {sizes}: not mapped once at its final size")
+        zoom, problems = size_problems(window, scale, screen)
         place = desktop.frame_place(proc.pid)
         problems += placed_problems(*place) if place else ["sway shows no window"]
         if problems:
@@ -188,7 +203,7 @@ def case(desktop, program, pictures, corners, size, scale):
         if sharp(window):
             found, _ = sharp_problems(shown, Art(pictures, zoom), zoom, corners[zoom], window)
             return found
-        return resampled_problems(shown.shot, shown.rect, scale, zoom, ratio)
+        return resampled_problems(shown.shot, shown.rect, scale, zoom, drawn_ratio(window, scale))
     problems = settle(check)
     window = WindowLog(desktop.log(name))
     place = desktop.frame_place(proc.pid)
@@ -231,15 +246,7 @@ def on_desktop(kind, program, bare, scale):
             window = WindowLog(desktop.log("program"))
             if not window.committed:
                 return ["no buffer committed"]
-            ratio = scale if window.speaks_fractional else buffer_scale_of(scale)
-            zoom = readme_zoom(ratio, screen)
-            if window.speaks_fractional:
-                problems = protocol_problems(window, scale, zoom, frame)
-            else:
-                problems = whole_scale_problems(window, scale, zoom)
-            sizes = logical_sizes(window, window.scale or 1)
-            if len(set(sizes)) > 1:
-                problems.append(f"the window's logical size went {sizes}: not mapped once at its final size")
+            _, problems = size_problems(window, scale, screen, frame)
             place = desktop.frame_place(proc.pid)
             if not place:
                 return problems + [f"{kind} reports no place for the window"]
@@ -258,18 +265,11 @@ def on_desktop(kind, program, bare, scale):
 
 def main():
     args = sys.argv[1:]
-    try:
-        if len(args) >= 4 and args[0] == "sway":
-            problems = sway(*map(os.path.abspath, args[1:4]), [parse_case(c) for c in args[4:]])
-        elif len(args) == 5 and args[0] == "desktop" and args[1] in ("kwin", "mutter"):
-            problems = on_desktop(args[1], os.path.abspath(args[2]), os.path.abspath(args[3]), float(args[4]))
-        else:
-            sys.exit(__doc__)
-    except CompositorError as e:
-        problems = [str(e)]
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    if len(args) >= 4 and args[0] == "sway":
+        return report(lambda: sway(*map(os.path.abspath, args[1:4]), [parse_case(c) for c in args[4:]]))
+    if len(args) == 5 and args[0] == "desktop" and args[1] in ("kwin", "mutter"):
+        return report(lambda: on_desktop(args[1], os.path.abspath(args[2]), os.path.abspath(args[3]), float(args[4])))
+    sys.exit(__doc__)
 
 
 if __name__ == "__main__":

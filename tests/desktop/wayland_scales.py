@@ -48,7 +48,7 @@ from PIL import Image
 from e2e import FOOTER_BAND, Art, colour_box, colours
 from requirements import BLUE, CLIENT_SIZE, FIRST_SET, WHITE
 from screenshots import CORNER, DEAL_NUMBER
-from wayland import Compositor, CompositorError, WindowLog, ref, said
+from wayland import Compositor, CompositorError, WindowLog, ref, report, said
 from xsession import poll_until
 
 # How long the program and the compositor get to show the window and settle.
@@ -406,20 +406,13 @@ def protocol(kind, program, bare, scale):
 
 def main():
     args = sys.argv[1:]
-    try:
-        if len(args) == 6 and args[0] == "sway":
-            problems = sway(*map(os.path.abspath, args[1:5]), float(args[5]))
-        elif len(args) == 5 and args[0] == "change":
-            problems = change(*map(os.path.abspath, args[1:5]))
-        elif len(args) == 5 and args[0] == "protocol" and args[1] in ("kwin", "mutter"):
-            problems = protocol(args[1], os.path.abspath(args[2]), os.path.abspath(args[3]), float(args[4]))
-        else:
-            sys.exit(__doc__)
-    except CompositorError as e:
-        problems = [str(e)]
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    if len(args) == 6 and args[0] == "sway":
+        return report(lambda: sway(*map(os.path.abspath, args[1:5]), float(args[5])))
+    if len(args) == 5 and args[0] == "change":
+        return report(lambda: change(*map(os.path.abspath, args[1:5])))
+    if len(args) == 5 and args[0] == "protocol" and args[1] in ("kwin", "mutter"):
+        return report(lambda: protocol(args[1], os.path.abspath(args[2]), os.path.abspath(args[3]), float(args[4])))
+    sys.exit(__doc__)
 
 
 if __name__ == "__main__":

@@ -143,6 +143,19 @@ class WindowLog:
                     attached = None
 
 
+def report(check):
+    """A test's end: runs check (which returns the problems it found),
+    prints them, and gives the exit status (1 where there are any). A
+    compositor that fails to start is a problem too."""
+    try:
+        problems = check()
+    except CompositorError as e:
+        problems = [str(e)]
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
 def said(log):
     """The lines of a program's output that are not the protocol log's."""
     return [line for line in log.splitlines() if line.strip() and not PROTOCOL_LINE.match(line)]
