@@ -12,33 +12,17 @@ down, centred, never cut.
 """
 import os
 
-from PIL import Image, ImageChops
+from PIL import ImageChops
 
 import browser
 from browser import WebTestCase
 from e2e import Art, colours, red_line, stage_of
 from requirements import CLIENT_SIZE, WHITE
+from screenshots import CORNER, client_in, committed
 
 THINKING_PICTURE = 5    # thinking.png shows the figure's fifth picture
-CORNER = (10, 112, 230, 262)  # corner-1x.png and corner-2x.png, at a zoom of 1
 LOAD_TIME = 60
 PHONE = (390, 844)      # CSS pixels of a phone held upright
-
-
-def committed(name):
-    with Image.open(os.path.join(browser.ARGS.screenshots, name)) as f:
-        return f.convert('RGB')
-
-
-def client_in(shot, page):
-    """Whether page lies, pixel for pixel, somewhere in shot: the Linux
-    screenshots hold the window with openbox's frame around it."""
-    w, h = page.size
-    for dy in range(shot.height - h + 1):
-        for dx in range(shot.width - w + 1):
-            if ImageChops.difference(shot.crop((dx, dy, dx + w, dy + h)), page).getbbox() is None:
-                return True
-    return False
 
 
 class Pixels(WebTestCase):
@@ -47,6 +31,7 @@ class Pixels(WebTestCase):
     def test_the_screenshots(self):
         """Guards against the browser's page differing by a pixel from the Linux program's."""
         art = Art(browser.ARGS.pictures)
+        shots = browser.ARGS.screenshots
         page = self.opened()
         pages = {'first-deal.png': page.wait_for('the first deal', LOAD_TIME, lambda p: stage_of(p, art) == 0)}
         page.click()
@@ -57,9 +42,10 @@ class Pixels(WebTestCase):
         for name, shown in pages.items():
             shown.save(os.path.join(os.environ.get('TMPDIR', '/tmp'), 'orvenna-web-' + name))
             self.assertEqual(shown.size, CLIENT_SIZE)
-            self.assertTrue(client_in(committed(name), shown), f'{name}: the page in the browser differs')
+            self.assertTrue(client_in(committed(shots, name), shown), f'{name}: the page in the browser differs')
         corner = pages['first-deal.png'].crop(CORNER)
-        self.assertIsNone(ImageChops.difference(corner, committed('corner-1x.png')).getbbox(), 'corner-1x.png differs')
+        self.assertIsNone(ImageChops.difference(corner, committed(shots, 'corner-1x.png')).getbbox(),
+                          'corner-1x.png differs')
 
     def test_zoom_2_and_sharp(self):
         """Guards against a page at ratio 2 drawn at zoom 1 and blown up, or cut, or smoothed."""
@@ -69,7 +55,7 @@ class Pixels(WebTestCase):
         self.assertEqual(shown.size, (CLIENT_SIZE[0] * 2, CLIENT_SIZE[1] * 2))
         self.assertLessEqual(colours(shown), Art(browser.ARGS.pictures, 2).colours() | Art(browser.ARGS.pictures).colours())
         corner = shown.crop(tuple(v * 2 for v in CORNER))
-        self.assertIsNone(ImageChops.difference(corner, committed('corner-2x.png')).getbbox(),
+        self.assertIsNone(ImageChops.difference(corner, committed(browser.ARGS.screenshots, 'corner-2x.png')).getbbox(),
                           'corner-2x.png differs from the page at ratio 2')
 
     def test_phone_upright(self):
