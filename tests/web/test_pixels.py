@@ -3,8 +3,9 @@
 """The page in Chromium holds the very pixels the Linux program draws: the
 fixed-deal twin (dealt from the number the README's screenshots use) shows
 the first deal, the figure thinking and the reveal exactly as
-docs/screenshots/ hold them at a device pixel ratio of 1; at a ratio of 2
-the page is drawn at a zoom of 2, sharp, as corner-2x.png; in a viewport
+docs/screenshots/ hold them at a device pixel ratio of 1; at a ratio of 2,
+and of 1.5 rounded up, the page is drawn at a zoom of 2, sharp, as
+corner-2x.png, with nothing but white beside it; in a viewport
 narrower than the page (a phone held upright) the whole page shows, scaled
 down, centred, never cut.
 
