@@ -19,11 +19,15 @@ PICTURES_JSON is the build's pictures.json. The program runs in a private X
 session (Xvfb with openbox), so nothing shows on anyone's screen.
 
 `cmake --build BUILD --target screenshots` refreshes docs/screenshots/ this way.
+The tests of the other platforms compare their pages with these files
+through committed() and client_in() below.
 """
 
 import argparse
 import os
 import sys
+
+from PIL import Image, ImageChops
 
 from e2e import Art, red_line, stage_of
 from requirements import reveal_wait
@@ -35,6 +39,23 @@ THINKING_PICTURE = 5
 # The corner: the foot of the first card and the start of the question, in
 # the page's pixels at a zoom of 1 (left, top, right, bottom).
 CORNER = (10, 112, 230, 262)
+
+
+def committed(folder, name):
+    """A screenshot of folder (docs/screenshots) as RGB pixels."""
+    with Image.open(os.path.join(folder, name)) as f:
+        return f.convert('RGB')
+
+
+def client_in(shot, page):
+    """Whether page lies, pixel for pixel, somewhere in shot: the Linux
+    screenshots hold the window with openbox's frame around it."""
+    w, h = page.size
+    for dy in range(shot.height - h + 1):
+        for dx in range(shot.width - w + 1):
+            if ImageChops.difference(shot.crop((dx, dy, dx + w, dy + h)), page).getbbox() is None:
+                return True
+    return False
 
 
 def main():

@@ -7,12 +7,13 @@ Qt's backing store draws on a 2D canvas.
 
   python3 tests/web/test_conditions.py --site build-web/site --serve packaging/web/serve.py ...
 """
+import contextlib
 import os
 import shutil
 import tempfile
 
 import browser
-from browser import Server, WebTestCase, poll_until
+from browser import Browser, Server, WebTestCase, poll_until
 from e2e import Art, stage_of
 
 LOAD_TIME = 60
@@ -20,7 +21,35 @@ LOAD_TIME = 60
 FROM_FILE = 'Эту страницу нужно открыть через веб-сервер: из файла браузер фокус не запустит.'
 NO_WASM = 'Этот браузер не запускает WebAssembly, а без него фокуса не показать.'
 NOT_LOADED = 'Не удалось загрузить фокус: файл программы не пришёл или испорчен.'
-SCRIPT_MISSING = 'Не удалось загрузить фокус: файл orvenna.js не пришёл.'
+SCRIPT_MISSING = 'Не удалось загрузить фокус: файл {} не пришёл.'
+
+
+def removed(name):
+    """A change to a site: name gone, and its gzip copy."""
+    def remove(site):
+        for path in (name, name + '.gz'):
+            os.remove(os.path.join(site, path))
+    return remove
+
+
+def cut_short(name):
+    """A change to a site: name cut to its first half, as a download broken off, without its gzip copy."""
+    def cut(site):
+        path = os.path.join(site, name)
+        with open(path, 'r+b') as f:
+            f.truncate(os.path.getsize(path) // 2)
+        os.remove(path + '.gz')
+    return cut
+
+
+# What is wrong with the site, what the page says then, and what its detail
+# holds beside (None: nothing in particular).
+BROKEN_SITES = [
+    ('the program\'s code missing', removed('orvenna.wasm'), NOT_LOADED, '404'),
+    ('the program\'s code cut short', cut_short('orvenna.wasm'), NOT_LOADED, None),
+    ('emscripten\'s runtime missing', removed('orvenna.js'), SCRIPT_MISSING.format('orvenna.js'), None),
+    ('Qt\'s loader missing', removed('qtloader.js'), SCRIPT_MISSING.format('qtloader.js'), None),
+]
 
 
 class Conditions(WebTestCase):
@@ -29,17 +58,6 @@ class Conditions(WebTestCase):
         self.assertTrue(said, f'the page says {page.status()!r}, not {line!r}')
         self.assertEqual(page.js('return getComputedStyle(document.getElementById("screen")).visibility;'),
                          'hidden', 'the program\'s screen shows beside the line')
-
-    def broken_site(self, change):
-        """A copy of the site with change(folder) made to it, served."""
-        folder = tempfile.TemporaryDirectory(prefix='orvenna-site-')
-        self.addCleanup(folder.cleanup)
-        site = os.path.join(folder.name, 'site')
-        shutil.copytree(browser.ARGS.site, site)
-        change(site)
-        server = Server(site)
-        self.addCleanup(server.stop)
-        return server.url
 
     def test_from_file(self):
         """Guards against a blank page opened from a file, where the browser fetches nothing."""
@@ -55,35 +73,22 @@ class Conditions(WebTestCase):
         page.open(self.server.url)
         self.says(page, NO_WASM)
 
-    def test_wasm_missing(self):
-        """Guards against waiting for ever, or a blank page, when the program's code is not on the server."""
-        def remove(site):
-            for name in ('orvenna.wasm', 'orvenna.wasm.gz'):
-                os.remove(os.path.join(site, name))
-        page = self.browser()
-        page.open(self.broken_site(remove))
-        self.says(page, NOT_LOADED)
-        self.assertIn('404', page.status())
-
-    def test_wasm_corrupt(self):
-        """Guards against a half-drawn page when the program's code comes cut short."""
-        def cut(site):
-            path = os.path.join(site, 'orvenna.wasm')
-            with open(path, 'r+b') as f:
-                f.truncate(os.path.getsize(path) // 2)
-            os.remove(path + '.gz')
-        page = self.browser()
-        page.open(self.broken_site(cut))
-        self.says(page, NOT_LOADED)
-
-    def test_script_missing(self):
-        """Guards against a blank page when emscripten's runtime is not on the server."""
-        def remove(site):
-            for name in ('orvenna.js', 'orvenna.js.gz'):
-                os.remove(os.path.join(site, name))
-        page = self.browser()
-        page.open(self.broken_site(remove))
-        self.says(page, SCRIPT_MISSING)
+    def test_broken_site(self):
+        """Guards against waiting for ever, a blank page or a half-drawn one when a file of the site does not
+        come whole."""
+        for what, change, line, detail in BROKEN_SITES:
+            with self.subTest(what), contextlib.ExitStack() as done:
+                site = os.path.join(done.enter_context(tempfile.TemporaryDirectory(prefix='orvenna-site-')), 'site')
+                shutil.copytree(browser.ARGS.site, site)
+                change(site)
+                server = Server(site)
+                done.callback(server.stop)
+                page = Browser()
+                done.callback(page.quit)
+                page.open(server.url)
+                self.says(page, line)
+                if detail:
+                    self.assertIn(detail, page.status())
 
     def test_without_webgl(self):
         """Guards against the trick needing WebGL, which Qt's backing store does not draw with."""

@@ -3,8 +3,9 @@
 """The page in Chromium holds the very pixels the Linux program draws: the
 fixed-deal twin (dealt from the number the README's screenshots use) shows
 the first deal, the figure thinking and the reveal exactly as
-docs/screenshots/ hold them at a device pixel ratio of 1; at a ratio of 2
-the page is drawn at a zoom of 2, sharp, as corner-2x.png; in a viewport
+docs/screenshots/ hold them at a device pixel ratio of 1; at a ratio of 2,
+and of 1.5 rounded up, the page is drawn at a zoom of 2, sharp, as
+corner-2x.png, with nothing but white beside it; in a viewport
 narrower than the page (a phone held upright) the whole page shows, scaled
 down, centred, never cut.
 
@@ -12,33 +13,20 @@ down, centred, never cut.
 """
 import os
 
-from PIL import Image, ImageChops
+from PIL import ImageChops
 
 import browser
 from browser import WebTestCase
 from e2e import Art, colours, red_line, stage_of
 from requirements import CLIENT_SIZE, WHITE
+from screenshots import CORNER, client_in, committed
 
 THINKING_PICTURE = 5    # thinking.png shows the figure's fifth picture
-CORNER = (10, 112, 230, 262)  # corner-1x.png and corner-2x.png, at a zoom of 1
 LOAD_TIME = 60
 PHONE = (390, 844)      # CSS pixels of a phone held upright
-
-
-def committed(name):
-    with Image.open(os.path.join(browser.ARGS.screenshots, name)) as f:
-        return f.convert('RGB')
-
-
-def client_in(shot, page):
-    """Whether page lies, pixel for pixel, somewhere in shot: the Linux
-    screenshots hold the window with openbox's frame around it."""
-    w, h = page.size
-    for dy in range(shot.height - h + 1):
-        for dx in range(shot.width - w + 1):
-            if ImageChops.difference(shot.crop((dx, dy, dx + w, dy + h)), page).getbbox() is None:
-                return True
-    return False
+# Screens denser than 1 and the zoom the page is drawn at on each: 2 as the
+# README's corner-2x.png shows it, and 1.5 rounded up to 2 as on the desktop.
+DENSE = [(2, 2), (1.5, 2)]
 
 
 class Pixels(WebTestCase):
@@ -47,6 +35,7 @@ class Pixels(WebTestCase):
     def test_the_screenshots(self):
         """Guards against the browser's page differing by a pixel from the Linux program's."""
         art = Art(browser.ARGS.pictures)
+        shots = browser.ARGS.screenshots
         page = self.opened()
         pages = {'first-deal.png': page.wait_for('the first deal', LOAD_TIME, lambda p: stage_of(p, art) == 0)}
         page.click()
@@ -57,25 +46,42 @@ class Pixels(WebTestCase):
         for name, shown in pages.items():
             shown.save(os.path.join(os.environ.get('TMPDIR', '/tmp'), 'orvenna-web-' + name))
             self.assertEqual(shown.size, CLIENT_SIZE)
-            self.assertTrue(client_in(committed(name), shown), f'{name}: the page in the browser differs')
+            self.assertTrue(client_in(committed(shots, name), shown), f'{name}: the page in the browser differs')
         corner = pages['first-deal.png'].crop(CORNER)
-        self.assertIsNone(ImageChops.difference(corner, committed('corner-1x.png')).getbbox(), 'corner-1x.png differs')
+        self.assertIsNone(ImageChops.difference(corner, committed(shots, 'corner-1x.png')).getbbox(),
+                          'corner-1x.png differs')
 
     def test_zoom_2_and_sharp(self):
-        """Guards against a page at ratio 2 drawn at zoom 1 and blown up, or cut, or smoothed."""
-        page = self.opened(ratio=2)
-        shown = page.wait_for('the first deal at a zoom of 2', LOAD_TIME,
-                              lambda p: Art(browser.ARGS.pictures, 2).card_at(p, 0, 2) is not None)
-        self.assertEqual(shown.size, (CLIENT_SIZE[0] * 2, CLIENT_SIZE[1] * 2))
-        self.assertLessEqual(colours(shown), Art(browser.ARGS.pictures, 2).colours() | Art(browser.ARGS.pictures).colours())
-        corner = shown.crop(tuple(v * 2 for v in CORNER))
-        self.assertIsNone(ImageChops.difference(corner, committed('corner-2x.png')).getbbox(),
-                          'corner-2x.png differs from the page at ratio 2')
+        """Guards against a page on a dense screen drawn at zoom 1 and blown up, or moved by a device pixel,
+        cut, or smoothed."""
+        for ratio, zoom in DENSE:
+            with self.subTest(ratio=ratio):
+                art = Art(browser.ARGS.pictures, zoom)
+                page = self.opened(ratio=ratio)
+                shown = page.wait_for(f'the first deal at a zoom of {zoom}', LOAD_TIME,
+                                      lambda p: art.card_at(p, 0, zoom) is not None)
+                shown.save(os.path.join(os.environ.get('TMPDIR', '/tmp'), f'orvenna-web-ratio-{ratio}.png'))
+                # The page's device pixels from the window's top-left corner;
+                # right of them and below them, white, less than the two CSS
+                # pixels by which the window's place grows to a whole number
+                # of CSS and of device pixels (615 CSS pixels at 1.5 would be
+                # 922.5 device pixels: 616).
+                width, height = CLIENT_SIZE[0] * zoom, CLIENT_SIZE[1] * zoom
+                room = 2 * ratio
+                self.assertTrue(width <= shown.width < width + room and height <= shown.height < height + room,
+                                f'the window\'s place is {shown.size} device pixels for a page of {(width, height)}')
+                around = shown.copy()
+                around.paste(WHITE, (0, 0, width, height))
+                self.assertEqual(colours(around), {WHITE}, 'the page is not drawn one pixel to one device pixel')
+                self.assertLessEqual(colours(shown), art.colours() | Art(browser.ARGS.pictures).colours())
+                corner = shown.crop(tuple(v * zoom for v in CORNER))
+                expected = committed(browser.ARGS.screenshots, f'corner-{zoom}x.png')
+                self.assertIsNone(ImageChops.difference(corner, expected).getbbox(),
+                                  f'corner-{zoom}x.png differs from the page at ratio {ratio}')
 
     def test_phone_upright(self):
         """Guards against a page cut or scrolled in a viewport narrower than the window."""
         page = self.opened(size=PHONE, ratio=3, mobile=True)
-        art = Art(browser.ARGS.pictures)
         # The first deal, whole: each slot's corner cards drawn somewhere.
         page.wait_for('a page', LOAD_TIME, lambda p: colours(p) != {WHITE} and not page.status())
         x, y, w, h = page.place()
@@ -90,7 +96,6 @@ class Pixels(WebTestCase):
         # Still a trick: a click on the scaled page starts the thinking.
         page.click(w / 2, h * 190 / CLIENT_SIZE[1])
         page.wait_for('the thinking', 30, lambda p: colours(p, (0, 0, p.width, p.height // 2)) != colours(p))
-        del art
 
 
 if __name__ == '__main__':

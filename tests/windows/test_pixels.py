@@ -11,33 +11,17 @@ display settings set it) the page at a zoom of 2, sharp, as corner-2x.png.
 """
 import os
 
-from PIL import Image, ImageChops
+from PIL import ImageChops
 
 import wine
 from e2e import Art, colours, red_line, stage_of
 from requirements import CLIENT_SIZE
+from screenshots import CORNER, client_in, committed
 from wine import WineTestCase
 from xsession import poll_until
 
 DEAL_NUMBER = 2026      # the number docs/screenshots/ were taken with
 THINKING_PICTURE = 5    # thinking.png shows the figure's fifth picture
-CORNER = (10, 112, 230, 262)  # corner-1x.png and corner-2x.png, at a zoom of 1
-
-
-def committed(name):
-    with Image.open(os.path.join(wine.ARGS.screenshots, name)) as f:
-        return f.convert('RGB')
-
-
-def client_in(shot, page):
-    """Whether page lies, pixel for pixel, somewhere in shot: the Linux
-    screenshots hold the window with openbox's frame around it."""
-    w, h = page.size
-    for dy in range(shot.height - h + 1):
-        for dx in range(shot.width - w + 1):
-            if ImageChops.difference(shot.crop((dx, dy, dx + w, dy + h)), page).getbbox() is None:
-                return True
-    return False
 
 
 class Pixels(WineTestCase):
@@ -57,9 +41,10 @@ class Pixels(WineTestCase):
         pages['reveal.png'] = self.grab_when(program, 'the reveal', lambda p: stage_of(p, self.art) == 2)
         for name, page in pages.items():
             page.save(os.path.join(self.prefix.tmp.name, name))
-            self.assertTrue(client_in(committed(name), page), f'{name}: the Windows page differs')
+            self.assertTrue(client_in(committed(wine.ARGS.screenshots, name), page),
+                            f'{name}: the Windows page differs')
         corner = pages['first-deal.png'].crop(CORNER)
-        self.assertIsNone(ImageChops.difference(corner, committed('corner-1x.png')).getbbox(),
+        self.assertIsNone(ImageChops.difference(corner, committed(wine.ARGS.screenshots, 'corner-1x.png')).getbbox(),
                           'corner-1x.png differs')
 
 
@@ -78,7 +63,7 @@ class PixelsAt192(WineTestCase):
         # blown up from a zoom of 1.
         self.assertLessEqual(colours(page), Art(wine.ARGS.pictures, 2).colours() | Art(wine.ARGS.pictures).colours())
         corner = page.crop(tuple(v * 2 for v in CORNER))
-        self.assertIsNone(ImageChops.difference(corner, committed('corner-2x.png')).getbbox(),
+        self.assertIsNone(ImageChops.difference(corner, committed(wine.ARGS.screenshots, 'corner-2x.png')).getbbox(),
                           'corner-2x.png differs from the page at 192 dpi')
 
 
