@@ -44,7 +44,9 @@ function(orvenna_windows_program target)
     OBJECT_DEPENDS "${ORVENNA_ICO};${ORVENNA_MANIFEST}")
   add_dependencies(${target} orvenna_icon)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
-  # Qt is compiled a function to a section: what the program never calls
-  # is left out.
+  # Qt is compiled a function to a section, but on 64-bit Windows ld keeps
+  # every function whose object file is linked (each function's unwind
+  # entry holds on to it): --gc-sections drops only unused data
+  # (packaging/windows/README.md, "Why the exe is that size").
   target_link_options(${target} PRIVATE -static -s -Wl,--gc-sections)
 endfunction()
