@@ -106,10 +106,13 @@ void TImageSet::Encode(TPicture &picture, const QImage &decoded) const
         rowStart.push_back(static_cast<quint32>(runs.size()));
         const uchar *row = indexed.constScanLine(y);
         for (int x = 0; x < indexed.width();) {
-            const short entry = toPage[row[x]];
+            // Runs of one index of the picture's own: cheap to find, and two
+            // entries of one colour side by side are rare.
+            const uchar index = row[x];
             int length = 1;
-            while (x + length < indexed.width() && length < LongestRun && toPage[row[x + length]] == entry)
+            while (x + length < indexed.width() && length < LongestRun && row[x + length] == index)
                 ++length;
+            const short entry = toPage[index];
             if (entry < 0) {
                 runs.push_back(static_cast<uchar>(ClearRun | (length - 1)));
             } else {
