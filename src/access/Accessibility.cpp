@@ -371,8 +371,6 @@ public:
         , Form(form)
     {
         form.installEventFilter(this);
-        if (auto *watch = Platform::WatchScreenReader(NoticeEvent, this))
-            connect(watch, &TScreenReaderWatch::readerStarted, this, [this] { ReaderStarted(ReaderTries); });
     }
 
 protected:
@@ -382,6 +380,12 @@ protected:
         // this event: what is said about the page comes after its name.
         if (event->type() == QEvent::WindowActivate)
             QMetaObject::invokeMethod(this, [this] { Tell(); }, Qt::QueuedConnection);
+        // The watch starts once the first deal is on the screen: on Linux it
+        // waits for the session bus's answers, which made the first paint a
+        // few milliseconds late. It asks whether a reader runs already as it
+        // starts, so a reader started before then is not missed.
+        if (event->type() == QEvent::Paint && !std::exchange(Watching, true))
+            QMetaObject::invokeMethod(this, [this] { Watch(); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -389,6 +393,12 @@ private:
     // A reader that has just started may be heard by Qt a moment after it
     // is heard here: asked again every tenth of a second, for three seconds.
     static constexpr int ReaderTries = 30;
+
+    void Watch()
+    {
+        if (auto *watch = Platform::WatchScreenReader(NoticeEvent, this))
+            connect(watch, &TScreenReaderWatch::readerStarted, this, [this] { ReaderStarted(ReaderTries); });
+    }
 
     void ReaderStarted(int triesLeft)
     {
@@ -407,6 +417,7 @@ private:
     }
 
     TProgramForm &Form;
+    bool Watching = false;
 };
 
 } // namespace

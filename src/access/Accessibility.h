@@ -17,7 +17,8 @@ void InstallFactory();
 
 // Tells the page that is showing whenever a screen reader comes to the
 // window: when the window becomes the active one, and when a reader starts
-// while it is. The window owns what this makes.
+// while it is (the platform's watch for a reader starts once the window's
+// first paint is done). The window owns what this makes.
 void TellPages(TProgramForm &form);
 
 } // namespace Accessibility

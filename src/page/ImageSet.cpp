@@ -1,13 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Pictures of one size, kept as runs of a colour a row and drawn by index.
 #include "page/ImageSet.h"
 
 #include "page/Palette.h"
 #include "page/PngImage.h"
 
 #include <QDir>
+#include <QList>
+#include <QRect>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
+
+namespace {
+
+// A run's first byte: its length less one in the low bits, and the top bit
+// set where the page shows through (no colour byte follows then).
+constexpr uchar ClearRun = 0x80;
+constexpr uchar LengthBits = 0x7f;
+constexpr int LongestRun = LengthBits + 1;
+
+int RunLength(uchar first)
+{
+    return (first & LengthBits) + 1;
+}
+
+} // namespace
 
 TImageSet::TImageSet(TTransparency transparency)
     : Transparency(transparency)
@@ -45,51 +66,99 @@ void TImageSet::LoadFolder(const QString &folder)
 void TImageSet::Add(const QImage &picture)
 {
     AcceptSize(picture.size(), QStringLiteral("added"));
-    TPicture added{QStringLiteral("added"), {}, picture, {}};
-    Decode(added);
+    TPicture added{QStringLiteral("added"), {}, {}, {}};
+    Encode(added, picture);
     Pictures.push_back(std::move(added));
 }
 
 void TImageSet::Decode(TPicture &picture) const
 {
-    if (!picture.Encoded.isEmpty()) {
-        picture.Decoded = PngImage::FromBytes(picture.Encoded);
-        if (picture.Decoded.size() != PictureSize)
-            throw std::runtime_error("cannot read the picture " + picture.Resource.toStdString() + ": broken, or too large");
-        picture.Encoded.clear();
-    }
-    QImage indexed = Palette::ExactIndexed(picture.Decoded);
+    const QImage decoded = PngImage::FromBytes(picture.Encoded);
+    if (decoded.size() != PictureSize)
+        throw std::runtime_error("cannot read the picture " + picture.Resource.toStdString() + ": broken, or too large");
+    Encode(picture, decoded);
+    picture.Encoded.clear();
+}
+
+void TImageSet::Encode(TPicture &picture, const QImage &decoded) const
+{
+    const QImage indexed = Palette::ExactIndexed(decoded);
     if (indexed.isNull())
         throw std::invalid_argument("the picture " + picture.Resource.toStdString() + " has more than 256 colours");
-    // One bit of mask: an entry is clear or opaque, nothing in between.
-    QList<QRgb> table = indexed.colorTable();
+    // Each entry of the picture's colour table as the palette's index; -1
+    // where the page shows through. One bit of mask: an entry is clear or
+    // opaque, nothing in between.
+    std::array<short, 256> toPage{};
+    const QList<QRgb> table = indexed.colorTable();
     for (int i = 0; i < int(table.size()); ++i) {
-        QRgb &c = table[i];
-        const bool clear = Masked() && qAlpha(c) < 128;
-        c = clear ? qRgba(0, 0, 0, 0) : (c | 0xff000000u);
-        const int entry = clear ? -1 : Palette::IndexOf(c);
+        const bool clear = Masked() && qAlpha(table[i]) < 128;
+        const int entry = clear ? -1 : Palette::IndexOf(table[i]);
         if (!clear && entry < 0)
             throw std::invalid_argument("the picture " + picture.Resource.toStdString()
                                         + " has colours the page's palette lacks");
-        picture.ToPage[static_cast<size_t>(i)] = static_cast<short>(entry);
+        toPage[static_cast<size_t>(i)] = static_cast<short>(entry);
     }
-    indexed.setColorTable(table);
-    picture.Decoded = std::move(indexed);
+
+    std::vector<uchar> runs;
+    std::vector<quint32> rowStart;
+    rowStart.reserve(static_cast<size_t>(indexed.height()));
+    for (int y = 0; y < indexed.height(); ++y) {
+        rowStart.push_back(static_cast<quint32>(runs.size()));
+        const uchar *row = indexed.constScanLine(y);
+        for (int x = 0; x < indexed.width();) {
+            // Runs of one index of the picture's own: cheap to find, and two
+            // entries of one colour side by side are rare.
+            const uchar index = row[x];
+            int length = 1;
+            while (x + length < indexed.width() && length < LongestRun && row[x + length] == index)
+                ++length;
+            const short entry = toPage[index];
+            if (entry < 0) {
+                runs.push_back(static_cast<uchar>(ClearRun | (length - 1)));
+            } else {
+                runs.push_back(static_cast<uchar>(length - 1));
+                runs.push_back(static_cast<uchar>(entry));
+            }
+            x += length;
+        }
+    }
+    runs.shrink_to_fit(); // kept for the program's life: no spare room
+    picture.Runs = std::move(runs);
+    picture.RowStart = std::move(rowStart);
 }
 
-const QImage &TImageSet::Picture(int index) const
+const TImageSet::TPicture &TImageSet::Decoded(int index) const
 {
     TPicture &picture = Pictures.at(static_cast<size_t>(index));
-    if (picture.Decoded.isNull())
+    if (!picture.Decoded())
         Decode(picture);
-    return picture.Decoded;
+    return picture;
+}
+
+QImage TImageSet::Picture(int index) const
+{
+    const TPicture &picture = Decoded(index);
+    const QList<QRgb> &palette = Palette::Table();
+    QImage shown(PictureSize, Masked() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    shown.fill(Qt::transparent);
+    for (int y = 0; y < PictureSize.height(); ++y) {
+        const uchar *run = picture.Runs.data() + picture.RowStart[static_cast<size_t>(y)];
+        auto *to = reinterpret_cast<QRgb *>(shown.scanLine(y));
+        for (int x = 0; x < PictureSize.width(); ++run) {
+            const int length = RunLength(*run);
+            if (!(*run & ClearRun))
+                std::fill_n(to + x, length, palette[*++run]);
+            x += length;
+        }
+    }
+    return shown;
 }
 
 bool TImageSet::Prepare() const
 {
     for (int i = 0; i < Count(); ++i)
-        if (Pictures[static_cast<size_t>(i)].Decoded.isNull()) {
-            Picture(i);
+        if (!Pictures[static_cast<size_t>(i)].Decoded()) {
+            Decoded(i);
             return true;
         }
     return false;
@@ -99,16 +168,21 @@ void TImageSet::Draw(QImage &page, int index, QPoint at) const
 {
     if (index < 0 || index >= Count())
         return;
-    const QImage &picture = Picture(index);
-    const std::array<short, 256> &toPage = Pictures[static_cast<size_t>(index)].ToPage;
+    const TPicture &picture = Decoded(index);
     const QRect area = QRect(at, PictureSize).intersected(page.rect());
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar *from = picture.constScanLine(y - at.y()) - at.x();
-        uchar *to = page.scanLine(y);
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const short entry = toPage[from[x]];
-            if (entry >= 0)
-                to[x] = static_cast<uchar>(entry);
+        const uchar *run = picture.Runs.data() + picture.RowStart[static_cast<size_t>(y - at.y())];
+        uchar *row = page.scanLine(y);
+        // Runs left of the area are skipped, those across its edges cut.
+        for (int x = at.x(); x <= area.right(); ++run) {
+            const int length = RunLength(*run);
+            if (!(*run & ClearRun)) {
+                const uchar entry = *++run;
+                const int first = std::max(x, area.left()), end = std::min(x + length, area.right() + 1);
+                if (first < end)
+                    std::memset(row + first, entry, static_cast<size_t>(end - first));
+            }
+            x += length;
         }
     }
 }

@@ -8,18 +8,19 @@
 #include <QSize>
 #include <QString>
 
-#include <array>
 #include <vector>
 
-// Pictures are kept as 8-bit indices into their own colour table, a quarter
-// of the memory of 32-bit pictures, and drawn onto the page (an 8-bit image
-// on the palette, see TPage) by a plain loop: exact colours, no blending, no
-// painter to set up.
+// Each picture is kept as it is drawn: every row a few runs of one page
+// colour, or of the page showing through. The cards and the figure are flat
+// colours with few edges, so the runs take a quarter of the memory of 8-bit
+// pictures at a zoom of 1 and an eighth at 2 (250 kB in place of 2 MB), and
+// a run is drawn onto the page (an 8-bit image on the palette, see TPage)
+// with one fill: exact colours, no blending, no painter to set up.
 //
 // A set loaded from its folder decodes a picture only when it is first drawn
 // or asked for, or when Prepare comes to it: at a zoom of 2, decoding every
 // picture took a third of the program's start-up, and the first deal shows
-// six of the eighteen.
+// six of the twelve cards.
 class TImageSet
 {
 public:
@@ -46,9 +47,11 @@ public:
     // The size of every picture; empty while the set has none.
     QSize Size() const { return PictureSize; }
     bool Masked() const { return Transparency == TTransparency::Masked; }
-    // Picture index as an Indexed8 image, decoded now if it was not. Throws
-    // std::runtime_error when it cannot be decoded.
-    const QImage &Picture(int index) const;
+    // Picture index as it draws, for a look at it: in RGB32 for an opaque
+    // set, in ARGB32 for a masked one (alpha 0 where the page shows
+    // through); decoded now if it was not. Throws std::runtime_error when it
+    // cannot be decoded.
+    QImage Picture(int index) const;
 
     // Decodes the first picture not decoded yet; false when there was none.
     // Throws as Picture does.
@@ -64,13 +67,18 @@ private:
     {
         QString Resource; // where it comes from, to say which one failed
         QByteArray Encoded; // until decoded
-        QImage Decoded;
-        // Each entry of the picture's colour table as the palette's index;
-        // -1 where the mask is clear.
-        std::array<short, 256> ToPage{};
+        // Each row's runs, one after another: a byte whose low 7 bits are
+        // the run's length less one, with its top bit set where the page
+        // shows through, else followed by the page's palette index to fill
+        // with. Empty until decoded.
+        std::vector<uchar> Runs;
+        std::vector<quint32> RowStart; // where each row's runs begin in Runs
+        bool Decoded() const { return !RowStart.empty(); }
     };
 
     void Decode(TPicture &picture) const;
+    void Encode(TPicture &picture, const QImage &decoded) const;
+    const TPicture &Decoded(int index) const;
     void AcceptSize(QSize size, const QString &name);
 
     TTransparency Transparency;

@@ -278,6 +278,10 @@ private slots:
     // is not in.
     void readerStartingTellsThePage_data();
     void readerStartingTellsThePage();
+    // Guards against the watch for a screen reader started before the first
+    // deal is on the screen, where its waits for the session bus made the
+    // first paint late, or never started at all.
+    void readerWatchStartsAfterFirstPaint();
     // Guards against a screen reader's listener taken for another event,
     // or missed for the way the registry spells it.
     void listenerCovers_data();
@@ -499,6 +503,18 @@ void TestAccessibility::readerStartingTellsThePage()
     }
     QTRY_COMPARE(Notices().size(), size_t(1));
     QCOMPARE(SaysExactly(Notices().front().Said, NoticeWords(*Form, page)), QString());
+}
+
+void TestAccessibility::readerWatchStartsAfterFirstPaint()
+{
+    // As the program makes its window; init's window is already shown.
+    const auto form = MakeProgramWindow(std::make_unique<TTwisterRandom>(7));
+    Accessibility::TellPages(*form);
+    QCoreApplication::processEvents();
+    QVERIFY(!form->findChild<TScreenReaderWatch *>());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTRY_VERIFY(form->findChild<TScreenReaderWatch *>());
 }
 
 void TestAccessibility::listenerCovers_data()

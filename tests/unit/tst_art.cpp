@@ -88,6 +88,11 @@ private slots:
     // Guards against an image set that draws past its end, ignores its mask
     // or takes a picture of the wrong size.
     void imageSetDrawing();
+    // Guards against a picture drawn a pixel off, with a long run of one
+    // colour cut short or spilled over, or not cut where it hangs over an
+    // edge of the page.
+    void imageSetClipping_data();
+    void imageSetClipping();
     // Guards against card art with square corners, stray colours, suits in
     // the wrong colour, or, at a higher zoom, the wrong size or a picture of
     // zoom 1 blown up instead of drawn at that zoom.
@@ -176,6 +181,55 @@ void TestArt::imageSetDrawing()
     for (int i = 0; i < 17 * 17; ++i)
         many.setPixel(i % 17, i / 17, qRgb(i % 256, i / 256, 0));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, wide.Add(many));
+}
+
+void TestArt::imageSetClipping_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("inside") << QPoint(4, 2);
+    QTest::newRow("over the left edge") << QPoint(-140, 1);
+    QTest::newRow("over the right edge") << QPoint(150, 0);
+    QTest::newRow("over the top") << QPoint(3, -2);
+    QTest::newRow("over the bottom") << QPoint(0, 5);
+    QTest::newRow("left of the page") << QPoint(-300, 0);
+    QTest::newRow("below the page") << QPoint(0, 8);
+}
+
+void TestArt::imageSetClipping()
+{
+    QFETCH(QPoint, at);
+    // Three rows of 300 pixels: a row of one colour far longer than any run,
+    // a row with a clear hole and a lone pixel of another colour, and a row
+    // striped every pixel.
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), clear = qRgba(0, 0, 0, 0);
+    QImage picture(300, 3, QImage::Format_ARGB32);
+    for (int x = 0; x < 300; ++x) {
+        picture.setPixel(x, 0, red);
+        picture.setPixel(x, 1, x >= 100 && x < 110 ? clear : x == 200 ? blue : red);
+        picture.setPixel(x, 2, x % 2 ? blue : clear);
+    }
+    TImageSet set(TImageSet::TTransparency::Masked);
+    set.Add(picture);
+
+    QImage page(310, 8, QImage::Format_Indexed8);
+    page.setColorTable(Palette::Table());
+    page.fill(uint(Palette::IndexOf(qRgb(255, 255, 255))));
+    set.Draw(page, 0, at);
+    // Every page pixel under an opaque picture pixel is that pixel; the
+    // rest stay white.
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QPoint p(x - at.x(), y - at.y());
+            const bool under = picture.rect().contains(p) && qAlpha(picture.pixel(p)) != 0;
+            const QRgb want = under ? picture.pixel(p) : qRgb(255, 255, 255);
+            if (page.pixel(x, y) != want)
+                QFAIL(qPrintable(QStringLiteral("page pixel (%1, %2) is #%3, want #%4")
+                                     .arg(x).arg(y)
+                                     .arg(page.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'))
+                                     .arg(want & 0xffffff, 6, 16, QLatin1Char('0'))));
+        }
+    // What the set gives back to look at is the picture as it was added.
+    QCOMPARE(set.Picture(0), picture);
 }
 
 void TestArt::cardPictures_data()
