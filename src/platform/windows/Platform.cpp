@@ -52,6 +52,17 @@ void ShowFailure(const QString &text)
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
+bool AccessibilityAlwaysOn()
+{
+    // Qt's UI Automation bridge tells when a reader listens.
+    return false;
+}
+
+void Announce(const QString &)
+{
+    // The reader hears the announcement through Qt's UI Automation bridge.
+}
+
 void CloseWithSession(QWidget &window)
 {
     new TSessionEnd(window); // owned by the window
