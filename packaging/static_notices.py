@@ -49,10 +49,21 @@ def built_commit(project, commit=""):
         return ""
 
 
+def built_from(package, source):
+    """A library built from Debian's source package package, as a source
+    offer says it: source is what the build unpacked, the package's .dsc
+    or, where the mirror had none, its upstream tarball."""
+    return (f"Debian's source package {package} ({source})"
+            + (", its upstream tarball built without Debian's packaging patches: the mirror it was fetched "
+               "from held the tarball but not the .dsc of the newest revision.\n" if ".orig.tar" in source
+               else ", with Debian's patches.\n"))
+
+
 def attributions(notices):
-    """Qt's third-party parts, from the attribution files its build kept."""
+    """Qt's third-party parts, from the attribution files kept under notices
+    as they lie in Qt's sources (most under src/, a few under util/)."""
     found = []
-    for path in sorted(glob.glob(os.path.join(notices, "src", "**", "qt_attribution.json"), recursive=True)):
+    for path in sorted(glob.glob(os.path.join(notices, "**", "qt_attribution.json"), recursive=True)):
         with open(path, encoding="utf-8") as f:
             data = json.loads(f.read(), strict=False)
         for entry in data if isinstance(data, list) else [data]:

@@ -17,7 +17,7 @@ import sys
 
 # The part the web site's notices share (packaging/static_notices.py).
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from static_notices import (WRITTEN_OFFER, built_commit, dpkg_source, dpkg_version, licence_texts,  # noqa: E402
+from static_notices import (WRITTEN_OFFER, built_commit, built_from, dpkg_source, dpkg_version, licence_texts,  # noqa: E402
                             read, third_party, write)
 
 GCC_EXCEPTION = (
@@ -85,10 +85,7 @@ def sources(version, qt, png, project, commit=""):
             f"Qt: Debian's source package qt6-base, version {qt_source.split('_', 1)[-1]} "
             "(from any Debian mirror or snapshot.debian.org), with Debian's patches, "
             f"with no patch of ours, configured as: {configure}\n",
-            f"libpng: Debian's source package libpng1.6 ({png_source})"
-            + (", its upstream tarball built without Debian's packaging patches: the mirror it was fetched "
-               "from held the tarball but not the .dsc of the newest revision.\n" if ".orig.tar" in png_source
-               else ", with Debian's patches.\n"),
+            "libpng: " + built_from("libpng1.6", png_source),
             f"zlib: Debian's source package of libz-mingw-w64, version {dpkg_version('libz-mingw-w64-dev')}.\n",
             "mingw-w64 runtime: Debian's source package mingw-w64, version "
             f"{dpkg_version('mingw-w64-x86-64-dev')}.\n",
