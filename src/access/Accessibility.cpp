@@ -235,13 +235,22 @@ public:
         // The bridge counts the children while it sends these.
         Shown = std::move(now);
         if (Listening()) {
+            const bool showAndHide = Platform::AccessibleChildrenShowAndHide();
             for (TItemAccessible *item : gone) {
                 QAccessibleEvent event(item, QAccessible::ObjectDestroyed);
                 QAccessible::updateAccessibility(&event);
+                if (showAndHide) {
+                    QAccessibleEvent hidden(item, QAccessible::ObjectHide);
+                    QAccessible::updateAccessibility(&hidden);
+                }
             }
             for (TItemAccessible *item : came) {
                 QAccessibleEvent event(item, QAccessible::ObjectCreated);
                 QAccessible::updateAccessibility(&event);
+                if (showAndHide) {
+                    QAccessibleEvent shown(item, QAccessible::ObjectShow);
+                    QAccessible::updateAccessibility(&shown);
+                }
             }
         }
         return came;

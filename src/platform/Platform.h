@@ -52,6 +52,13 @@ bool AccessibilityAlwaysOn();
 // words itself. Elsewhere nothing: the reader hears Qt's event.
 void Announce(const QString &words);
 
+// Whether the platform's accessibility learns of the window's children that
+// come and go from show and hide events as well: Qt for WebAssembly builds
+// its elements once, when the page asks, and then follows only those.
+// Elsewhere the bridges follow created and destroyed objects, and a reader
+// would take a show for a notice to read.
+bool AccessibleChildrenShowAndHide();
+
 // Closes window, as its close button would, when the desktop session ends
 // the program, so that it ends cleanly with status 0. What it makes, window
 // owns. Throws std::runtime_error where that cannot be arranged.

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader finds on the page and hears, read from Chromium's
 accessibility tree: the six cards of the first deal by name and the lines
-the page shows, with no "Enable Screen Reader" button to find first; and
+the page shows, with no "Enable Screen Reader" button to find first; the
+reveal's cards and lines in their place, none of the first deal's; and
 the region a reader speaks politely as it changes, which holds each page's
 notice as it comes: the first deal, the thinking, the almost, the reveal.
 
@@ -59,9 +60,22 @@ def heard(page):
     return regions[0] if len(regions) == 1 else ([], [])
 
 
+def in_live_region(node, by_id):
+    while node is not None:
+        if properties(node).get('live') not in (None, 'off'):
+            return True
+        node = by_id.get(node.get('parentId'))
+    return False
+
+
 class Accessibility(WebTestCase):
     def names(self, page):
-        return {n['name']['value'] for n in tree(page) if not n.get('ignored') and n.get('name', {}).get('value')}
+        """The names a screen reader finds walking the page, the live
+        region's words left out."""
+        nodes = tree(page)
+        by_id = {n['nodeId']: n for n in nodes}
+        return {n['name']['value'] for n in nodes
+                if not n.get('ignored') and n.get('name', {}).get('value') and not in_live_region(n, by_id)}
 
     def setUp(self):
         super().setUp()
@@ -98,6 +112,18 @@ class Accessibility(WebTestCase):
         for page, lines in zip(GAME, said):
             with self.subTest(page=page):
                 self.assertEqual(says_in_order('\n'.join(lines), notice_words(page, shown.get(page), self.art)), '')
+
+    def test_reveal_by_name(self):
+        """Guards against a page whose elements stay on the first deal: a reader walking the reveal would find the
+        cards the user thought of among, and the reveal's cards missing."""
+        first_cards = {CARD_NAMES[i] for i in self.art.deal(self.first)}
+        self.page.click()
+        reveal = self.page.wait_for('the reveal', 2 * reveal_wait(), lambda p: stage_of(p, self.art) == 2)
+        wanted = {CARD_NAMES[i] for i in self.art.deal(reveal)} | {LINES[n].text for n in ('reveal1', 'reveal2')}
+        gone = first_cards | {LINES[n].text for n in ('ask1', 'ask2')}
+        settled = poll_until(lambda: wanted <= self.names(self.page) and not gone & self.names(self.page), 10)
+        names = self.names(self.page)
+        self.assertTrue(settled, f'missing: {sorted(wanted - names)}; still there: {sorted(gone & names)}')
 
     def test_same_words_heard_again(self):
         """Guards against a notice that says what the region already holds going unspoken: a region whose text

@@ -110,6 +110,12 @@ void Announce(const QString &)
     // AT-SPI bridge.
 }
 
+bool AccessibleChildrenShowAndHide()
+{
+    // The AT-SPI bridge follows created and destroyed children.
+    return false;
+}
+
 void CloseWithSession(QWidget &window)
 {
     new TQuitSignals(&window); // owned by the window

@@ -71,6 +71,14 @@ void Announce(const QString &words)
         announce(emscripten::val(words.toStdString()));
 }
 
+bool AccessibleChildrenShowAndHide()
+{
+    // Qt 6.8 builds the page's elements once and afterwards shows and hides
+    // them on those events alone: without them a reader would find the
+    // first deal's cards for the whole game.
+    return true;
+}
+
 void CloseWithSession(QWidget &)
 {
     // A page closes with its tab; the program has nothing to finish.

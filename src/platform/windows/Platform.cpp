@@ -63,6 +63,12 @@ void Announce(const QString &)
     // The reader hears the announcement through Qt's UI Automation bridge.
 }
 
+bool AccessibleChildrenShowAndHide()
+{
+    // The UI Automation bridge follows created and destroyed children.
+    return false;
+}
+
 void CloseWithSession(QWidget &window)
 {
     new TSessionEnd(window); // owned by the window
