@@ -12,68 +12,17 @@
 # attribution files of that Qt's sources (notices/) and the name of the
 # source package it came from (SOURCE); this script reads them there.
 import argparse
-import glob
-import json
 import os
-import re
-import subprocess
+import sys
+
+# The part the web site's notices share (packaging/static_notices.py).
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from static_notices import (WRITTEN_OFFER, built_commit, built_from, dpkg_source, dpkg_version, licence_texts,  # noqa: E402
+                            read, third_party, write)
 
 GCC_EXCEPTION = (
     "The GCC runtime (libgcc, libstdc++) is linked under the GCC Runtime Library "
     "Exception, version 3.1, which asks for no notice in the program.")
-
-
-def read(path):
-    with open(path, encoding="utf-8", errors="replace") as f:
-        return f.read().rstrip() + "\n"
-
-
-def dpkg_version(package):
-    try:
-        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], check=True,
-                              capture_output=True, text=True).stdout.strip()
-    except (OSError, subprocess.CalledProcessError):
-        return "unknown"
-
-
-def dpkg_source(package):
-    try:
-        out = subprocess.run(["dpkg-query", "-W", "-f=${source:Package} ${source:Version}", package], check=True,
-                             capture_output=True, text=True).stdout.strip()
-        return out or package
-    except (OSError, subprocess.CalledProcessError):
-        return package
-
-
-def attributions(notices):
-    """Qt's third-party parts, from the attribution files its build kept."""
-    found = []
-    for path in sorted(glob.glob(os.path.join(notices, "src", "**", "qt_attribution.json"), recursive=True)):
-        with open(path, encoding="utf-8") as f:
-            data = json.loads(f.read(), strict=False)
-        for entry in data if isinstance(data, list) else [data]:
-            files = entry.get("LicenseFiles") or ([entry["LicenseFile"]] if entry.get("LicenseFile") else [])
-            texts = []
-            for name in files:
-                full = os.path.normpath(os.path.join(os.path.dirname(path), name))
-                if os.path.exists(full):
-                    texts.append(read(full))
-            copyright = entry.get("Copyright", "")
-            if isinstance(copyright, list):
-                copyright = "\n".join(copyright)
-            found.append({"name": entry.get("Name", "?"), "licence": entry.get("License", ""),
-                          "id": entry.get("LicenseId", ""), "copyright": copyright,
-                          "version": entry.get("Version", ""), "texts": texts})
-    return found
-
-
-def spdx_ids(expression):
-    return [t for t in re.split(r"[\s()]+", expression) if t and t not in ("AND", "OR", "WITH")]
-
-
-def write(path, lines):
-    with open(path, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines))
 
 
 def notices(version, qt, png):
@@ -100,16 +49,7 @@ def notices(version, qt, png):
       "the scripts that built both (packaging/windows/build), is offered in SOURCE.txt, so you can build "
       "orvenna.exe again against a Qt of your own. Nothing in this program limits that.\n")
     w("== Third-party code that Qt compiles in\n")
-    for part in attributions(os.path.join(qt, "notices")):
-        version_said = f" {part['version']}" if part["version"] else ""
-        w(f"-- {part['name']}{version_said}\n   Licence: {part['licence'] or part['id']}\n")
-        if part["copyright"]:
-            w("   " + part["copyright"].replace("\n", "\n   ") + "\n")
-        if part["texts"]:
-            for text in part["texts"]:
-                w(text)
-        else:
-            wanted += spdx_ids(part["id"])
+    wanted += third_party(w, os.path.join(qt, "notices"))
     w("== libpng\n")
     w(f"libpng, from Debian's source package libpng1.6 ({png_source}), is used under its licence:\n")
     w(read(os.path.join(png, "LICENSE.libpng")))
@@ -124,15 +64,7 @@ def notices(version, qt, png):
     if os.path.exists(mingw):
         w(read(mingw))
     w(GCC_EXCEPTION + "\n")
-    w("== Licence texts\n")
-    done = set()
-    for ident in ["LGPL-3.0-only"] + wanted:
-        path = os.path.join(licences, f"{ident}.txt")
-        if ident in done or not os.path.exists(path):
-            continue
-        done.add(ident)
-        w(f"-- {ident}\n")
-        w(read(path))
+    licence_texts(w, licences, ["LGPL-3.0-only"] + wanted)
     return out
 
 
@@ -143,11 +75,7 @@ def sources(version, qt, png, project, commit=""):
     qt_source = read(os.path.join(qt, "SOURCE")).strip()
     png_source = read(os.path.join(png, "SOURCE")).strip()
     configure = " ".join(read(os.path.join(qt, "CONFIGURE")).split())
-    try:
-        commit = commit or subprocess.run(["git", "-c", "safe.directory=*", "-C", project, "rev-parse", "HEAD"],
-                                          check=True, capture_output=True, text=True).stdout.strip()
-    except (OSError, subprocess.CalledProcessError):
-        commit = ""
+    commit = built_commit(project, commit)
     gcc = dpkg_source("gcc-mingw-w64-x86-64-posix-runtime")
     return [f"Orvenna {version} for Windows: where its source is\n",
             "orvenna.exe is built from these sources alone, on Debian 13, by Orvenna's own scripts.\n",
@@ -157,19 +85,12 @@ def sources(version, qt, png, project, commit=""):
             f"Qt: Debian's source package qt6-base, version {qt_source.split('_', 1)[-1]} "
             "(from any Debian mirror or snapshot.debian.org), with Debian's patches, "
             f"with no patch of ours, configured as: {configure}\n",
-            f"libpng: Debian's source package libpng1.6 ({png_source})"
-            + (", its upstream tarball built without Debian's packaging patches: the mirror it was fetched "
-               "from held the tarball but not the .dsc of the newest revision.\n" if ".orig.tar" in png_source
-               else ", with Debian's patches.\n"),
+            "libpng: " + built_from("libpng1.6", png_source),
             f"zlib: Debian's source package of libz-mingw-w64, version {dpkg_version('libz-mingw-w64-dev')}.\n",
             "mingw-w64 runtime: Debian's source package mingw-w64, version "
             f"{dpkg_version('mingw-w64-x86-64-dev')}.\n",
             f"GCC runtime: Debian's source package {gcc}.\n",
-            "Written offer: for three years from the day you received this program, and for as long as "
-            "we offer spare parts or support for it, the Orvenna team will give anyone who asks the "
-            "complete corresponding source code of this program and of everything above, on a medium "
-            "customarily used for software interchange, for no more than the cost of making the copy. "
-            "Ask through the repository this program came from.\n"]
+            WRITTEN_OFFER]
 
 
 def main():

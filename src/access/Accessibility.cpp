@@ -40,6 +40,13 @@ const QString NoticeEvent = QStringLiteral("object:state-changed:showing");
 
 const QString FigureName = QStringLiteral("задумчивая фигурка");
 
+// Whether a screen reader may be listening: where Qt says so, and always
+// where it cannot tell (the browser).
+bool Listening()
+{
+    return QAccessible::isActive() || Platform::AccessibilityAlwaysOn();
+}
+
 // One thing the page shows, as the accessible objects tell it apart from
 // every other: what it is, and where it lies.
 struct TItemOnPage
@@ -141,7 +148,7 @@ public:
         // Each new page, once it is on the screen; the connection goes with
         // this object, so a window nobody asked about pays one empty signal.
         QObject::connect(form, &TProgramForm::pageShown, Follower.get(), [this] {
-            if (QAccessible::isActive())
+            if (Listening())
                 Announce(Follow());
         });
     }
@@ -227,14 +234,23 @@ public:
                 came.push_back(item);
         // The bridge counts the children while it sends these.
         Shown = std::move(now);
-        if (QAccessible::isActive()) {
+        if (Listening()) {
+            const bool showAndHide = Platform::AccessibleChildrenShowAndHide();
             for (TItemAccessible *item : gone) {
                 QAccessibleEvent event(item, QAccessible::ObjectDestroyed);
                 QAccessible::updateAccessibility(&event);
+                if (showAndHide) {
+                    QAccessibleEvent hidden(item, QAccessible::ObjectHide);
+                    QAccessible::updateAccessibility(&hidden);
+                }
             }
             for (TItemAccessible *item : came) {
                 QAccessibleEvent event(item, QAccessible::ObjectCreated);
                 QAccessible::updateAccessibility(&event);
+                if (showAndHide) {
+                    QAccessibleEvent shown(item, QAccessible::ObjectShow);
+                    QAccessible::updateAccessibility(&shown);
+                }
             }
         }
         return came;
@@ -247,11 +263,14 @@ public:
         for (const TItemAccessible *item : items)
             if (item->Announced)
                 (item->role() == QAccessible::Graphic ? cards : lines) << item->text(QAccessible::Name);
-        if ((lines.isEmpty() && cards.isEmpty()) || !QAccessible::isActive())
+        if ((lines.isEmpty() && cards.isEmpty()) || !Listening())
             return;
         if (!cards.isEmpty())
             lines << cards.join(QStringLiteral(", "));
         const QString words = lines.join(u'\n');
+        // Where no reader hears Qt's notice (the browser), the platform says
+        // the same words.
+        Platform::Announce(words);
 #if ORVENNA_ANNOUNCEMENTS
         // The words travel with the event: nothing for a screen reader to
         // read later from an object whose name has moved on since.
@@ -267,7 +286,7 @@ public:
 
     void AnnouncePage()
     {
-        if (!QAccessible::isActive())
+        if (!Listening())
             return;
         Follow();
         Announce(Shown);
@@ -402,7 +421,7 @@ private:
 
     void ReaderStarted(int triesLeft)
     {
-        if (!QAccessible::isActive() && triesLeft > 0)
+        if (!Listening() && triesLeft > 0)
             QTimer::singleShot(100, this, [this, triesLeft] { ReaderStarted(triesLeft - 1); });
         else
             Tell();
@@ -410,7 +429,7 @@ private:
 
     void Tell()
     {
-        if (!Form.isActiveWindow() || !QAccessible::isActive())
+        if (!Form.isActiveWindow() || !Listening())
             return;
         if (auto *window = dynamic_cast<TFormAccessible *>(QAccessible::queryAccessibleInterface(&Form)))
             window->AnnouncePage();

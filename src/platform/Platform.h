@@ -40,6 +40,25 @@ bool WindowFramed();
 // menu has nowhere to show that (Windows), in a message box too.
 void ShowFailure(const QString &text);
 
+// Whether a screen reader is taken to listen from the start, whatever Qt
+// reports: in the browser the page has Qt build the window's accessible
+// elements at once, and Qt for WebAssembly never reports its accessibility
+// active. Elsewhere Qt tells when a reader listens (QAccessible::isActive).
+bool AccessibilityAlwaysOn();
+
+// Says words, the notice of a new page, to a screen reader where Qt's own
+// notice reaches none: in the browser, Qt 6.8 builds the window's accessible
+// elements in the page but drops its announcements, so the page speaks the
+// words itself. Elsewhere nothing: the reader hears Qt's event.
+void Announce(const QString &words);
+
+// Whether the platform's accessibility learns of the window's children that
+// come and go from show and hide events as well: Qt for WebAssembly builds
+// its elements once, when the page asks, and then follows only those.
+// Elsewhere the bridges follow created and destroyed objects, and a reader
+// would take a show for a notice to read.
+bool AccessibleChildrenShowAndHide();
+
 // Closes window, as its close button would, when the desktop session ends
 // the program, so that it ends cleanly with status 0. What it makes, window
 // owns. Throws std::runtime_error where that cannot be arranged.

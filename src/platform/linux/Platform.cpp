@@ -98,6 +98,24 @@ void ShowFailure(const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stderr);
 }
 
+bool AccessibilityAlwaysOn()
+{
+    // Qt's AT-SPI bridge tells when a reader listens.
+    return false;
+}
+
+void Announce(const QString &)
+{
+    // The reader hears the announcement (or the notice shown) through Qt's
+    // AT-SPI bridge.
+}
+
+bool AccessibleChildrenShowAndHide()
+{
+    // The AT-SPI bridge follows created and destroyed children.
+    return false;
+}
+
 void CloseWithSession(QWidget &window)
 {
     new TQuitSignals(&window); // owned by the window

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The platform in the browser: Qt for WebAssembly on a page of our own
-// (packaging/web/index.html), which shows what stopped the program.
+// (packaging/web/index.html), which shows what stopped the program and
+// speaks each page's notice to a screen reader.
 #include "platform/Platform.h"
 
 #include <QScreen>
 #include <QString>
 
 #include <cstdio>
+#include <string>
 
 #include <emscripten/val.h>
 
@@ -50,6 +52,31 @@ void ShowFailure(const QString &text)
     const emscripten::val show = emscripten::val::global("orvennaShowFailure");
     if (show.typeOf().as<std::string>() == "function")
         show(emscripten::val(text.trimmed().toStdString()));
+}
+
+bool AccessibilityAlwaysOn()
+{
+    // The page presses Qt's "Enable Screen Reader" button as the program
+    // starts (packaging/web/index.html.in), and the browser tells no page
+    // whether a reader runs.
+    return true;
+}
+
+void Announce(const QString &words)
+{
+    // Qt's wasm accessibility has no live region: the page's own
+    // (orvennaAnnounce in packaging/web/index.html.in) speaks the words.
+    const emscripten::val announce = emscripten::val::global("orvennaAnnounce");
+    if (announce.typeOf().as<std::string>() == "function")
+        announce(emscripten::val(words.toStdString()));
+}
+
+bool AccessibleChildrenShowAndHide()
+{
+    // Qt 6.8 builds the page's elements once and afterwards shows and hides
+    // them on those events alone: without them a reader would find the
+    // first deal's cards for the whole game.
+    return true;
 }
 
 void CloseWithSession(QWidget &)

@@ -52,6 +52,23 @@ void ShowFailure(const QString &text)
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
+bool AccessibilityAlwaysOn()
+{
+    // Qt's UI Automation bridge tells when a reader listens.
+    return false;
+}
+
+void Announce(const QString &)
+{
+    // The reader hears the announcement through Qt's UI Automation bridge.
+}
+
+bool AccessibleChildrenShowAndHide()
+{
+    // The UI Automation bridge follows created and destroyed children.
+    return false;
+}
+
 void CloseWithSession(QWidget &window)
 {
     new TSessionEnd(window); // owned by the window
