@@ -164,6 +164,12 @@ bool TImageSet::Prepare() const
     return false;
 }
 
+void TImageSet::Prepare(int index) const
+{
+    if (index >= 0 && index < Count())
+        Decoded(index);
+}
+
 void TImageSet::Draw(QImage &page, int index, QPoint at) const
 {
     if (index < 0 || index >= Count())

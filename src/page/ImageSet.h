@@ -14,8 +14,8 @@
 // colour, or of the page showing through. The cards and the figure are flat
 // colours with few edges, so the runs take a quarter of the memory of 8-bit
 // pictures at a zoom of 1 and an eighth at 2 (250 kB in place of 2 MB), and
-// a run is drawn onto the page (an 8-bit image on the palette, see TPage)
-// with one fill: exact colours, no blending, no painter to set up.
+// a run is drawn onto the page's 8-bit bands (see TPage) with one fill:
+// exact colours, no blending, no painter to set up.
 //
 // A set loaded from its folder decodes a picture only when it is first drawn
 // or asked for, or when Prepare comes to it: at a zoom of 2, decoding every
@@ -56,6 +56,9 @@ public:
     // Decodes the first picture not decoded yet; false when there was none.
     // Throws as Picture does.
     bool Prepare() const;
+    // Decodes picture index now, if it was not and the set holds it: drawing
+    // it then cannot fail. Throws as Picture does.
+    void Prepare(int index) const;
 
     // Draws picture index onto page, an Indexed8 image on the palette, with
     // its top-left corner at at, clipped to the page. An index that holds no

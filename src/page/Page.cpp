@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The page: what it shows, kept as a record, and the bands each paint composes from it.
 #include "page/Page.h"
 
 #include "page/ImageSet.h"
@@ -23,10 +24,8 @@ QRect DeviceCover(const QRect &logical, qreal ratio)
 TPage::TPage(QSize designSize, int zoom, TInkLookup ink)
     : Design(designSize)
     , PageZoom(zoom)
-    , Bits(designSize * zoom, QImage::Format_Indexed8)
     , InkOf(ink)
 {
-    Bits.setColorTable(Palette::Table());
     FillWhite();
 }
 
@@ -42,9 +41,8 @@ uchar TPage::IndexOf(QColor colour) const
 
 void TPage::FillWhite()
 {
-    Bits.fill(IndexOf(Qt::white));
     Shown.clear();
-    Changed = Bits.rect();
+    Changed = QRect(QPoint(0, 0), Size());
 }
 
 QRect TPage::TakeChanged()
@@ -52,20 +50,53 @@ QRect TPage::TakeChanged()
     return std::exchange(Changed, QRect());
 }
 
+void TPage::Compose(QImage &band, const QRect &area) const
+{
+    band.fill(IndexOf(Qt::white));
+    // The record in the order it was drawn: each item over those before it.
+    for (const TPageItem &item : Shown) {
+        if (!item.Rect.intersects(area))
+            continue;
+        const QPoint at = item.Rect.topLeft() - area.topLeft();
+        if (item.Kind == TPageItem::TKind::Picture) {
+            item.Set->Draw(band, item.Index, at);
+            continue;
+        }
+        const QRect shown = item.Rect.intersected(area).translated(-area.topLeft());
+        const uchar colour = IndexOf(item.Colour);
+        const uchar white = IndexOf(Qt::white);
+        for (int y = shown.top(); y <= shown.bottom(); ++y) {
+            uchar *row = band.scanLine(y);
+            for (int x = shown.left(); x <= shown.right(); ++x)
+                row[x] = item.Ink->Ink(x - at.x(), y - at.y()) ? colour : white;
+        }
+    }
+}
+
+QImage TPage::Image() const
+{
+    QImage page(Size(), QImage::Format_Indexed8);
+    page.setColorTable(Palette::Table());
+    Compose(page, page.rect());
+    return page;
+}
+
 void TPage::Paint(QPainter &painter, const QRect &area, qreal ratio) const
 {
-    // Rows a band: a band's 32-bit copy stays small, and each band is still
-    // one blit.
-    constexpr int BandRows = 32;
-    const QRect shown = area.intersected(Bits.rect());
+    // Rows a band: the band and its 32-bit copy stay small (29 kB at a zoom
+    // of 2), and each band is still one blit.
+    constexpr int BandRows = 16;
+    const QRect shown = area.intersected(QRect(QPoint(0, 0), Size()));
     if (shown.isEmpty())
         return;
-    const QList<QRgb> table = Bits.colorTable();
-    QImage band(shown.width(), std::min(BandRows, shown.height()), QImage::Format_RGB32);
+    const QList<QRgb> &table = Palette::Table();
+    QImage indexed(shown.width(), std::min(BandRows, shown.height()), QImage::Format_Indexed8);
+    QImage band(indexed.size(), QImage::Format_RGB32);
     for (int top = shown.top(); top <= shown.bottom(); top += BandRows) {
         const int rows = std::min(BandRows, shown.bottom() + 1 - top);
+        Compose(indexed, QRect(shown.left(), top, shown.width(), indexed.height()));
         for (int y = 0; y < rows; ++y) {
-            const uchar *from = Bits.constScanLine(top + y) + shown.left();
+            const uchar *from = indexed.constScanLine(y);
             auto *to = reinterpret_cast<QRgb *>(band.scanLine(y));
             for (int x = 0; x < shown.width(); ++x)
                 to[x] = table[from[x]];
@@ -83,7 +114,8 @@ void TPage::SetFont(int points, QColor colour)
 
 void TPage::Record(TPageItem item, bool opaque)
 {
-    // Nothing of an item under an opaque one shows any more.
+    // Nothing of an item under an opaque one shows any more: it leaves the
+    // record, which so holds no more than the page shows.
     if (opaque)
         std::erase_if(Shown, [&](const TPageItem &under) { return item.Rect.contains(under.Rect); });
     Shown.push_back(std::move(item));
@@ -95,18 +127,11 @@ QRect TPage::TextOut(QPoint at, QStringView text)
     const TTextInk *ink = InkOf ? InkOf(text, pixelSize) : nullptr;
     if (!ink)
         throw std::logic_error(QStringLiteral("no ink for \"%1\" at %2 pixels").arg(text).arg(pixelSize).toStdString());
+    IndexOf(Colour); // a colour off the palette fails here, not at the paint
     const QRect box = ink->Box.translated(at * PageZoom);
-    const QRect shown = box.intersected(Bits.rect());
-    const uchar colour = IndexOf(Colour);
-    const uchar white = IndexOf(Qt::white);
-    for (int y = shown.top(); y <= shown.bottom(); ++y) {
-        uchar *row = Bits.scanLine(y);
-        for (int x = shown.left(); x <= shown.right(); ++x)
-            row[x] = ink->Ink(x - box.left(), y - box.top()) ? colour : white;
-    }
-    Changed |= shown;
+    Changed |= box.intersected(QRect(QPoint(0, 0), Size()));
     if (!box.isEmpty())
-        Record({TPageItem::TKind::Line, at, nullptr, -1, text.toString(), Points, Colour, box}, true);
+        Record({TPageItem::TKind::Line, at, nullptr, -1, text.toString(), Points, Colour, box, ink}, true);
     return box;
 }
 
@@ -115,8 +140,8 @@ void TPage::Draw(const TImageSet &set, int index, QPoint at)
     if (index < 0 || index >= set.Count())
         return;
     const QPoint place = at * PageZoom;
-    set.Draw(Bits, index, place);
-    Changed |= QRect(place, set.Size()).intersected(Bits.rect());
+    set.Prepare(index); // decoded now, so that painting only reads
+    Changed |= QRect(place, set.Size()).intersected(QRect(QPoint(0, 0), Size()));
     Record({TPageItem::TKind::Picture, at, &set, index, {}, 0, {}, QRect(place, set.Size())}, !set.Masked());
 }
 
@@ -128,8 +153,6 @@ void TPage::SetZoom(int zoom)
     const int points = Points;
     const QColor colour = Colour;
     PageZoom = zoom;
-    Bits = QImage(Design * zoom, QImage::Format_Indexed8);
-    Bits.setColorTable(Palette::Table());
     FillWhite();
     for (const TPageItem &item : shown) {
         if (item.Kind == TPageItem::TKind::Picture) {

@@ -43,13 +43,15 @@ struct TPageItem
     int Points = 0;
     QColor Colour;
     QRect Rect; // the picture's rectangle, or the line's opaque box
+    const TTextInk *Ink = nullptr; // lines: their ink at the page's zoom
 };
 
-// The page is an 8-bit image on the 256-colour halftone palette: pictures
+// The page is 8 bits a pixel on the 256-colour halftone palette: pictures
 // are reduced to the palette when the program is built, and text is drawn
-// unsmoothed in palette colours. A quarter of the memory of a 32-bit page
-// (a megabyte less at a zoom of 2); it goes to the screen a band of rows at
-// a time (Paint).
+// unsmoothed in palette colours. It keeps no pixels, only the record of what
+// it shows: each paint composes a band of rows at a time from the record and
+// puts it on the screen (Paint), so the whole page is never held, neither at
+// 8 bits nor at 32 (230 kB less at a zoom of 1, 915 kB at 2).
 //
 // It is laid out at its design size, at 96 pixels per inch, and drawn at a
 // whole zoom: every place and size given to it is multiplied by the zoom,
@@ -90,28 +92,31 @@ public:
     QRect TakeChanged();
 
     // Puts area (page pixels) of the page on painter's device, one page
-    // pixel to one device pixel of a device of ratio, a band of rows at a
-    // time: no 32-bit copy of the whole page is ever made.
+    // pixel to one device pixel of a device of ratio, composed a band of
+    // rows at a time.
     void Paint(QPainter &painter, const QRect &area, qreal ratio) const;
 
-    // An Indexed8 image on the palette.
-    const QImage &Image() const { return Bits; }
+    // The whole page composed, an Indexed8 image on the palette: what Paint
+    // puts on the screen, for those who read the pixels (the tests).
+    QImage Image() const;
     // What the page shows, in the order it was drawn: every picture and line
     // drawn since the page was last filled white, but those that a later
     // opaque picture or box covers whole.
     const std::vector<TPageItem> &Items() const { return Shown; }
     // In page pixels: the design size times the zoom.
-    QSize Size() const { return Bits.size(); }
+    QSize Size() const { return Design * PageZoom; }
     QSize DesignSize() const { return Design; }
     int Zoom() const { return PageZoom; }
 
 private:
     void Record(TPageItem item, bool opaque);
+    // Draws what the record shows of area (page pixels) onto band, whose
+    // top-left pixel is area's.
+    void Compose(QImage &band, const QRect &area) const;
     uchar IndexOf(QColor colour) const;
 
     QSize Design;
     int PageZoom;
-    QImage Bits;
     TInkLookup InkOf;
     std::vector<TPageItem> Shown;
     QRect Changed;

@@ -10,6 +10,7 @@
 #include "trick/PrerenderedLines.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -112,6 +113,11 @@ private slots:
     // another screen), loses, doubles or misplaces what it showed, or keeps
     // what was covered.
     void pageDrawnAgainAtAnotherZoom();
+    // Guards against a paint that composes a band from the wrong rows or
+    // columns of the record, cuts a picture or a line at a band's edge, or
+    // paints outside the area it was asked for.
+    void pagePaintsAnyPartAsComposed_data();
+    void pagePaintsAnyPartAsComposed();
 };
 
 void TestArt::paletteEntries()
@@ -420,4 +426,60 @@ void TestArt::pageDrawnAgainAtAnotherZoom()
 }
 
 QTEST_MAIN(TestArt)
+void TestArt::pagePaintsAnyPartAsComposed_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QRect>("area"); // in page pixels
+    for (int zoom : {1, 2}) {
+        const QSize page = Req::ClientSize() * zoom;
+        QTest::addRow("whole page at %d", zoom) << zoom << QRect(QPoint(0, 0), page);
+        // From the middle of a card's row into the line below, across rows
+        // that no band of whole rows starts at.
+        QTest::addRow("across a card and a line at %d", zoom)
+            << zoom << QRect((Req::Slot(4) + QPoint(17, 41)) * zoom, QSize(203, 137) * zoom);
+        QTest::addRow("the figure at %d", zoom)
+            << zoom << QRect(Req::FigurePlace() * zoom, Req::FigureSize() * zoom);
+        QTest::addRow("one row at %d", zoom) << zoom << QRect(0, 23 * zoom, page.width(), 1);
+        QTest::addRow("past the bottom-right corner at %d", zoom)
+            << zoom << QRect(page.width() - 40, page.height() - 30, 80, 60);
+    }
+}
+
+void TestArt::pagePaintsAnyPartAsComposed()
+{
+    QFETCH(int, zoom);
+    QFETCH(QRect, area);
+    const TImageSet cards = LoadedCards(zoom), frames = LoadedFrames(zoom);
+    TPage page(Req::ClientSize(), zoom, PrerenderedLines::Find);
+    for (int slot = 0; slot < 6; ++slot)
+        page.Draw(cards, slot * 2, Req::Slot(slot));
+    page.Draw(frames, 3, Req::FigurePlace());
+    for (const QString &name : {QStringLiteral("ask1"), QStringLiteral("ask2"), QStringLiteral("footer")}) {
+        const Req::TLine line = Req::Line(name);
+        page.SetFont(line.Points, line.Colour);
+        page.TextOut(line.At, line.Text);
+    }
+
+    // A screen of the page's size in a colour the page never shows.
+    const QRgb untouched = qRgb(1, 2, 3);
+    QImage screen(page.Size(), QImage::Format_RGB32);
+    screen.fill(untouched);
+    {
+        QPainter painter(&screen);
+        page.Paint(painter, area, 1.0);
+    }
+    const QImage composed = page.Image().convertToFormat(QImage::Format_RGB32);
+    const QRect painted = area.intersected(screen.rect());
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb expected = painted.contains(x, y) ? composed.pixel(x, y) : untouched;
+            if (screen.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(screen.pixel(x, y), 8, 16)
+                                     .arg(expected, 8, 16)));
+        }
+}
+
 #include "tst_art.moc"
