@@ -101,16 +101,18 @@ void TImageSet::Encode(TPicture &picture, const QImage &decoded) const
 
     std::vector<uchar> runs;
     std::vector<quint32> rowStart;
-    rowStart.reserve(static_cast<size_t>(indexed.height()));
-    for (int y = 0; y < indexed.height(); ++y) {
+    const int width = indexed.width(), height = indexed.height(); // hoisted: neither is inline
+    rowStart.reserve(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
         rowStart.push_back(static_cast<quint32>(runs.size()));
-        const uchar *row = indexed.constScanLine(y);
-        for (int x = 0; x < indexed.width();) {
+        const uchar *const row = indexed.constScanLine(y);
+        for (int x = 0; x < width;) {
             // Runs of one index of the picture's own: cheap to find, and two
             // entries of one colour side by side are rare.
             const uchar index = row[x];
+            const int longest = std::min(LongestRun, width - x);
             int length = 1;
-            while (x + length < indexed.width() && length < LongestRun && row[x + length] == index)
+            while (length < longest && row[x + length] == index)
                 ++length;
             const short entry = toPage[index];
             if (entry < 0) {
@@ -176,6 +178,9 @@ void TImageSet::Draw(QImage &page, int index, QPoint at) const
         return;
     const TPicture &picture = Decoded(index);
     const QRect area = QRect(at, PictureSize).intersected(page.rect());
+    // An 8-bit page takes the palette's index, a 32-bit one its colour.
+    const bool indexed = page.format() == QImage::Format_Indexed8;
+    const QRgb *const colours = Palette::Table().constData();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar *run = picture.Runs.data() + picture.RowStart[static_cast<size_t>(y - at.y())];
         uchar *row = page.scanLine(y);
@@ -185,8 +190,10 @@ void TImageSet::Draw(QImage &page, int index, QPoint at) const
             if (!(*run & ClearRun)) {
                 const uchar entry = *++run;
                 const int first = std::max(x, area.left()), end = std::min(x + length, area.right() + 1);
-                if (first < end)
+                if (first < end && indexed)
                     std::memset(row + first, entry, static_cast<size_t>(end - first));
+                else if (first < end)
+                    std::fill(reinterpret_cast<QRgb *>(row) + first, reinterpret_cast<QRgb *>(row) + end, colours[entry]);
             }
             x += length;
         }

@@ -60,8 +60,8 @@ public:
     // it then cannot fail. Throws as Picture does.
     void Prepare(int index) const;
 
-    // Draws picture index onto page, an Indexed8 image on the palette, with
-    // its top-left corner at at, clipped to the page. An index that holds no
+    // Draws picture index onto page, an Indexed8 image on the palette or an
+    // RGB32 one, with its top-left corner at at, clipped to the page. An index that holds no
     // picture draws nothing. Throws as Picture does.
     void Draw(QImage &page, int index, QPoint at) const;
 

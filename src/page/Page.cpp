@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -50,9 +51,27 @@ QRect TPage::TakeChanged()
     return std::exchange(Changed, QRect());
 }
 
+namespace {
+
+// Fills row's pixels first to last (inclusive) of band with one palette
+// entry: its index on an 8-bit band, its colour on a 32-bit one.
+void FillRow(QImage &band, int y, int first, int last, uchar entry)
+{
+    if (band.format() == QImage::Format_Indexed8) {
+        std::memset(band.scanLine(y) + first, entry, static_cast<size_t>(last + 1 - first));
+        return;
+    }
+    auto *row = reinterpret_cast<QRgb *>(band.scanLine(y));
+    std::fill(row + first, row + last + 1, Palette::Table()[entry]);
+}
+
+} // namespace
+
 void TPage::Compose(QImage &band, const QRect &area) const
 {
-    band.fill(IndexOf(Qt::white));
+    const uchar white = IndexOf(Qt::white);
+    for (int y = 0; y < band.height(); ++y)
+        FillRow(band, y, 0, band.width() - 1, white);
     // The record in the order it was drawn: each item over those before it.
     for (const TPageItem &item : Shown) {
         if (!item.Rect.intersects(area))
@@ -62,13 +81,20 @@ void TPage::Compose(QImage &band, const QRect &area) const
             item.Set->Draw(band, item.Index, at);
             continue;
         }
+        // A line: its box white, then each run of ink in its colour.
         const QRect shown = item.Rect.intersected(area).translated(-area.topLeft());
         const uchar colour = IndexOf(item.Colour);
-        const uchar white = IndexOf(Qt::white);
         for (int y = shown.top(); y <= shown.bottom(); ++y) {
-            uchar *row = band.scanLine(y);
-            for (int x = shown.left(); x <= shown.right(); ++x)
-                row[x] = item.Ink->Ink(x - at.x(), y - at.y()) ? colour : white;
+            FillRow(band, y, shown.left(), shown.right(), white);
+            for (int x = shown.left(); x <= shown.right(); ++x) {
+                if (!item.Ink->Ink(x - at.x(), y - at.y()))
+                    continue;
+                int last = x;
+                while (last < shown.right() && item.Ink->Ink(last + 1 - at.x(), y - at.y()))
+                    ++last;
+                FillRow(band, y, x, last, colour);
+                x = last;
+            }
         }
     }
 }
@@ -83,24 +109,17 @@ QImage TPage::Image() const
 
 void TPage::Paint(QPainter &painter, const QRect &area, qreal ratio) const
 {
-    // Rows a band: the band and its 32-bit copy stay small (29 kB at a zoom
-    // of 2), and each band is still one blit.
+    // Rows a band: the band stays small (29 kB at a zoom of 2), and each
+    // band is still one blit. It is composed in the screen's 32 bits
+    // straight away: no second pass converts it.
     constexpr int BandRows = 16;
     const QRect shown = area.intersected(QRect(QPoint(0, 0), Size()));
     if (shown.isEmpty())
         return;
-    const QList<QRgb> &table = Palette::Table();
-    QImage indexed(shown.width(), std::min(BandRows, shown.height()), QImage::Format_Indexed8);
-    QImage band(indexed.size(), QImage::Format_RGB32);
+    QImage band(shown.width(), std::min(BandRows, shown.height()), QImage::Format_RGB32);
     for (int top = shown.top(); top <= shown.bottom(); top += BandRows) {
         const int rows = std::min(BandRows, shown.bottom() + 1 - top);
-        Compose(indexed, QRect(shown.left(), top, shown.width(), indexed.height()));
-        for (int y = 0; y < rows; ++y) {
-            const uchar *from = indexed.constScanLine(y);
-            auto *to = reinterpret_cast<QRgb *>(band.scanLine(y));
-            for (int x = 0; x < shown.width(); ++x)
-                to[x] = table[from[x]];
-        }
+        Compose(band, QRect(shown.left(), top, shown.width(), band.height()));
         painter.drawImage(QRectF(shown.left() / ratio, top / ratio, shown.width() / ratio, rows / ratio), band,
                           QRectF(0, 0, shown.width(), rows));
     }
