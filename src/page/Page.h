@@ -46,12 +46,12 @@ struct TPageItem
     const TTextInk *Ink = nullptr; // lines: their ink at the page's zoom
 };
 
-// The page is 8 bits a pixel on the 256-colour halftone palette: pictures
-// are reduced to the palette when the program is built, and text is drawn
+// The page shows the 256 colours of the halftone palette only: pictures are
+// reduced to the palette when the program is built, and text is drawn
 // unsmoothed in palette colours. It keeps no pixels, only the record of what
 // it shows: each paint composes a band of rows at a time from the record and
-// puts it on the screen (Paint), so the whole page is never held, neither at
-// 8 bits nor at 32 (230 kB less at a zoom of 1, 915 kB at 2).
+// puts it on the screen (Paint), so the whole page is never held (an 8-bit
+// copy was 230 kB at a zoom of 1, 915 kB at 2).
 //
 // It is laid out at its design size, at 96 pixels per inch, and drawn at a
 // whole zoom: every place and size given to it is multiplied by the zoom,
