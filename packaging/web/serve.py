@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Serves a site folder on 127.0.0.1 as any static host would: each file with
 its type (.wasm as application/wasm, which the browser's streaming compile
-wants), and its gzip copy where there is one and the browser accepts gzip.
+wants), and its brotli or gzip copy where there is one and the browser
+accepts that encoding (brotli first: it is the smaller).
 Prints the URL, then serves until stopped. `./dev web --serve` runs it; the
 web tests run it on a free port.
 
@@ -20,20 +21,28 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
                       '.wasm': 'application/wasm', '.js': 'text/javascript',
                       '.html': 'text/html; charset=utf-8', '.png': 'image/png'}
 
+    # Ready-compressed copies, the smaller first: the suffix beside the file,
+    # and the encoding the browser must accept.
+    COPIES = (('.br', 'br'), ('.gz', 'gzip'))
+
     def send_head(self):
         path = self.translate_path(self.path)
-        compressed = path + '.gz'
-        if ('gzip' in self.headers.get('Accept-Encoding', '') and os.path.isfile(path)
-                and os.path.isfile(compressed)):
-            with open(compressed, 'rb') as f:
-                body = f.read()
-            self.send_response(200)
-            self.send_header('Content-Type', self.guess_type(path))
-            self.send_header('Content-Encoding', 'gzip')
-            self.send_header('Content-Length', str(len(body)))
-            self.send_header('Cache-Control', 'no-cache')
-            self.end_headers()
-            return _Body(body)
+        if self.path.split('?')[0].endswith('/'):
+            path = os.path.join(path, 'index.html')  # the page itself, compressed too
+        accepted = [word.split(';')[0].strip() for word in self.headers.get('Accept-Encoding', '').split(',')]
+        for suffix, encoding in self.COPIES:
+            compressed = path + suffix
+            if encoding in accepted and os.path.isfile(path) and os.path.isfile(compressed):
+                with open(compressed, 'rb') as f:
+                    body = f.read()
+                self.send_response(200)
+                self.send_header('Content-Type', self.guess_type(path))
+                self.send_header('Content-Encoding', encoding)
+                self.send_header('Content-Length', str(len(body)))
+                self.send_header('Vary', 'Accept-Encoding')
+                self.send_header('Cache-Control', 'no-cache')
+                self.end_headers()
+                return _Body(body)
         return super().send_head()
 
     def end_headers(self):

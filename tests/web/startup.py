@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Measures the site against a bare Qt for WebAssembly window built the same
-way (the yardstick): what each downloads (raw, and gzip as sent) and the
-time from navigation to the window's first paint (the first deal; the bare
-window's white). Run by hand after
+way (the yardstick): what the page downloads (raw, as gzip sends it, as
+brotli sends it), the time from navigation to the window's first paint (the
+first deal; the bare window's white), and the tab's memory then (the
+renderer process's proportional set size, from /proc). Run by hand after
 `./dev web`; prints a table for the README. Loads each site in turn, RUNS
 times, each in a new browser, and gives the medians.
 
@@ -40,19 +41,34 @@ requestAnimationFrame(look);
 
 
 def site_size(site):
-    raw = sent = 0
+    """What the page fetches, raw and as each compressed copy sends it: every
+    file but the copies and the notices, which only a reader opens."""
+    raw = gzip = brotli = 0
     for name in os.listdir(site):
         path = os.path.join(site, name)
-        if name.endswith('.gz'):
+        if name.endswith(('.gz', '.br')) or name == 'notices.txt':
             continue
-        raw += os.path.getsize(path)
-        sent += os.path.getsize(path + '.gz') if os.path.exists(path + '.gz') else os.path.getsize(path)
-    return raw, sent
+        size = os.path.getsize(path)
+        raw += size
+        gzip += os.path.getsize(path + '.gz') if os.path.exists(path + '.gz') else size
+        brotli += os.path.getsize(path + '.br') if os.path.exists(path + '.br') else size
+    return raw, gzip, brotli
+
+
+def tab_memory(page):
+    """The proportional set size of the page's renderer processes, in MB."""
+    processes = page.cdp('SystemInfo.getProcessInfo')['processInfo']
+    kb = 0
+    for process in processes:
+        if process['type'] == 'renderer':
+            with open(f"/proc/{process['id']}/smaps_rollup") as rollup:
+                kb += next(int(line.split()[1]) for line in rollup if line.startswith('Pss:'))
+    return kb / 1024
 
 
 def measure(site, runs):
     server = Server(site)
-    times = []
+    times, memory = [], []
     try:
         for _ in range(runs):
             page = Browser()
@@ -60,11 +76,12 @@ def measure(site, runs):
                 page.open(server.url)
                 page.driver.set_script_timeout(120)
                 times.append(page.driver.execute_async_script(FIRST_PAINT))
+                memory.append(tab_memory(page))
             finally:
                 page.quit()
     finally:
         server.stop()
-    return times
+    return times, memory
 
 
 def main():
@@ -74,14 +91,15 @@ def main():
     parser.add_argument('--serve', required=True)
     parser.add_argument('--runs', type=int, default=7)
     browser.ARGS = parser.parse_args()
-    print('| site | download, raw | sent gzip | navigation to first paint, median (range) |')
-    print('|---|---|---|---|')
+    print('| site | download, raw | sent as gzip | sent as brotli | navigation to first paint, median (range) '
+          '| tab memory then, median |')
+    print('|---|---|---|---|---|---|')
     for name, site in (('Orvenna', browser.ARGS.site), ('bare Qt window', browser.ARGS.bare_site)):
-        raw, sent = site_size(site)
-        times = measure(site, browser.ARGS.runs)
-        print(f'| {name} | {raw / 1e6:.2f} MB | {sent / 1e6:.2f} MB | {statistics.median(times):.0f} ms '
-              f'({min(times):.0f}-{max(times):.0f}) |', flush=True)
-
+        raw, gzip, brotli = site_size(site)
+        times, memory = measure(site, browser.ARGS.runs)
+        print(f'| {name} | {raw / 1e6:.2f} MB | {gzip / 1e6:.2f} MB | {brotli / 1e6:.2f} MB '
+              f'| {statistics.median(times):.0f} ms ({min(times):.0f}-{max(times):.0f}) '
+              f'| {statistics.median(memory):.1f} MB |', flush=True)
 
 if __name__ == '__main__':
     main()

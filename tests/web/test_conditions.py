@@ -25,20 +25,21 @@ SCRIPT_MISSING = 'Не удалось загрузить фокус: файл {}
 
 
 def removed(name):
-    """A change to a site: name gone, and its gzip copy."""
+    """A change to a site: name gone, and its compressed copies."""
     def remove(site):
-        for path in (name, name + '.gz'):
+        for path in (name, name + '.gz', name + '.br'):
             os.remove(os.path.join(site, path))
     return remove
 
 
 def cut_short(name):
-    """A change to a site: name cut to its first half, as a download broken off, without its gzip copy."""
+    """A change to a site: name cut to its first half, as a download broken off, without its compressed copies."""
     def cut(site):
         path = os.path.join(site, name)
         with open(path, 'r+b') as f:
             f.truncate(os.path.getsize(path) // 2)
-        os.remove(path + '.gz')
+        for suffix in ('.gz', '.br'):
+            os.remove(path + suffix)
     return cut
 
 

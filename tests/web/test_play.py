@@ -3,7 +3,7 @@
 """The trick played through in Chromium, as a player plays it: the page,
 the first deal, a click, the thinking, the reveal, a click to start again;
 then the same with Space and Enter. Nothing on the console, nothing asked
-of any other host.
+of any other host, and no more than 4 MB downloaded.
 
   python3 tests/web/test_play.py --site build-web/site --serve packaging/web/serve.py \\
       --pictures build-web/pictures.json
@@ -19,6 +19,7 @@ from e2e import Art, stage_of
 from requirements import CAPTION, CLIENT_SIZE, reveal_window
 
 LOAD_TIME = 60  # seconds for the site to load and the first deal to show, on a loaded machine
+DOWNLOAD_MB = 4.0  # the most a player downloads, compressed, for the first deal
 
 
 class Play(WebTestCase):
@@ -76,6 +77,19 @@ class Play(WebTestCase):
         self.assertEqual(others, [])
         self.assertEqual(self.page.js('return document.cookie;'), '')
         self.assertEqual(self.page.js('return localStorage.length + sessionStorage.length;'), 0)
+
+    def test_download(self):
+        """Guards against a download over 4 MB: the compressed copies missing, or not sent."""
+        # What came over the wire for the page and every file it fetched, as
+        # the browser counted it (bodies as sent, before decoding).
+        sizes = self.page.js('''return performance.getEntriesByType("navigation")
+                                 .concat(performance.getEntriesByType("resource"))
+                                 .map(e => [e.name, e.encodedBodySize, e.decodedBodySize]);''')
+        sent = sum(encoded for _, encoded, _ in sizes)
+        code = [(name, encoded, decoded) for name, encoded, decoded in sizes if name.endswith('.wasm')]
+        self.assertEqual(len(code), 1, sizes)
+        self.assertLess(code[0][1], code[0][2] / 2, f'the program came uncompressed: {code}')
+        self.assertLessEqual(sent / 1e6, DOWNLOAD_MB, sizes)
 
 
 if __name__ == '__main__':
