@@ -55,14 +55,38 @@ def site_size(site):
     return raw, gzip, brotli
 
 
+def descendants(pid):
+    """Every process below pid, from /proc."""
+    children = {}
+    for entry in os.listdir('/proc'):
+        if entry.isdigit():
+            try:
+                with open(f'/proc/{entry}/stat') as stat:
+                    parent = int(stat.read().rsplit(')', 1)[1].split()[1])
+            except OSError:
+                continue
+            children.setdefault(parent, []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
 def tab_memory(page):
-    """The proportional set size of the page's renderer processes, in MB."""
-    processes = page.cdp('SystemInfo.getProcessInfo')['processInfo']
+    """The proportional set size of the browser's renderer processes (the
+    page's, and any spare one the browser keeps), in MB."""
     kb = 0
-    for process in processes:
-        if process['type'] == 'renderer':
-            with open(f"/proc/{process['id']}/smaps_rollup") as rollup:
+    for pid in descendants(page.driver.service.process.pid):
+        try:
+            with open(f'/proc/{pid}/cmdline', 'rb') as cmdline:
+                if b'--type=renderer' not in cmdline.read():
+                    continue
+            with open(f'/proc/{pid}/smaps_rollup') as rollup:
                 kb += next(int(line.split()[1]) for line in rollup if line.startswith('Pss:'))
+        except OSError:
+            continue
     return kb / 1024
 
 
