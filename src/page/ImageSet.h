@@ -14,8 +14,9 @@
 // colour, or of the page showing through. The cards and the figure are flat
 // colours with few edges, so the runs take a quarter of the memory of 8-bit
 // pictures at a zoom of 1 and an eighth at 2 (250 kB in place of 2 MB), and
-// a run is drawn onto the page's 8-bit bands (see TPage) with one fill:
-// exact colours, no blending, no painter to set up.
+// a run is drawn onto a band of the page (see TPage) with one fill, of a
+// palette index on an 8-bit band, of its colour on a 32-bit one: exact
+// colours, no blending, no painter to set up.
 //
 // A set loaded from its folder decodes a picture only when it is first drawn
 // or asked for, or when Prepare comes to it: at a zoom of 2, decoding every
@@ -61,8 +62,8 @@ public:
     void Prepare(int index) const;
 
     // Draws picture index onto page, an Indexed8 image on the palette or an
-    // RGB32 one, with its top-left corner at at, clipped to the page. An index that holds no
-    // picture draws nothing. Throws as Picture does.
+    // RGB32 one, with its top-left corner at at, clipped to the page. An
+    // index that holds no picture draws nothing. Throws as Picture does.
     void Draw(QImage &page, int index, QPoint at) const;
 
 private:
