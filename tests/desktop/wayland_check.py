@@ -18,13 +18,12 @@ read whichever libwayland the machine has.
 """
 
 import os
-import signal
-import subprocess
 import sys
 import time
 
 from requirements import CAPTION, CLIENT_SIZE
 from wayland import Compositor, CompositorError, PROTOCOL_LINE, WindowLog, said
+from xsession import ends_on_sigterm
 
 
 def app_id_of(log):
@@ -156,13 +155,9 @@ def run_once(program, scale, app_id, weston, framed):
             problems.append(f"without a frame the committed buffer is {size}, want the page's {want[0]}x{want[1]}")
 
         if proc.poll() is None:
-            proc.send_signal(signal.SIGTERM)
-            try:
-                status = proc.wait(10)
-                if status != 0:
-                    problems.append(f"exited with status {status} on SIGTERM")
-            except subprocess.TimeoutExpired:
-                problems.append("still running 10 s after SIGTERM")
+            problem = ends_on_sigterm(proc)
+            if problem:
+                problems.append(problem)
         lines = said(weston.log(log_name))
         if lines:
             problems.append("the program said:\n" + "\n".join(lines))

@@ -207,7 +207,7 @@ def case(desktop, program, pictures, corners, size, scale):
     problems = settle(check)
     window = WindowLog(desktop.log(name))
     place = desktop.frame_place(proc.pid)
-    problems += end(proc)
+    problems += end(desktop, proc, name)
     seen = (f"window {window.destination or window.committed} at ({place[0][0]}, {place[0][1]}) on"
             f" {place[2][0]}x{place[2][1]}" if place else "no window")
     print(f"{size[0]}x{size[1]} at {scale}: {seen}, {'1:1' if sharp(window) else 'resampled'}", flush=True)
@@ -256,7 +256,7 @@ def on_desktop(kind, program, bare, scale):
         place = desktop.frame_place(proc.pid)
         print(f"{kind} at {scale}: window {window.destination or window.committed} in a frame of"
               f" {place[1] if place else None} on {place[2] if place else None}", flush=True)
-        problems += end(proc)
+        problems += end(desktop, proc)
         problems = [f"on {kind} at {scale} (Qt's frame {frame[0]}x{frame[1]}): {p}" for p in problems]
         if problems:
             problems.append(f"--- {kind}'s log\n" + desktop.log(kind)[-3000:])

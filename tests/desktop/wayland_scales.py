@@ -49,7 +49,7 @@ from e2e import FOOTER_BAND, Art, colour_box, colours
 from requirements import BLUE, CLIENT_SIZE, FIRST_SET, WHITE
 from screenshots import CORNER, DEAL_NUMBER
 from wayland import Compositor, CompositorError, WindowLog, ref, report, said
-from xsession import poll_until
+from xsession import ends_on_sigterm, poll_until
 
 # How long the program and the compositor get to show the window and settle.
 SETTLE = 20
@@ -263,15 +263,15 @@ def after_end_dropped(log):
     return "\n".join(kept)
 
 
-def end(proc):
-    proc.terminate()
-    try:
-        status = proc.wait(10)
-    except Exception:
-        proc.kill()
-        proc.wait()
-        return ["still running 10 s after SIGTERM"]
-    return [f"exited with status {status} on SIGTERM"] if status != 0 else []
+def end(desktop, proc, log="program"):
+    """Problems of the program's end on SIGTERM; one still running shows
+    where its threads wait and the last it said to the compositor."""
+    problem = ends_on_sigterm(proc)
+    if not problem:
+        return []
+    if "still running" in problem:
+        problem += "\n--- the program's last protocol lines\n" + "\n".join(desktop.log(log).splitlines()[-20:])
+    return [problem]
 
 
 def settle(check, timeout=SETTLE):
@@ -317,7 +317,7 @@ def sway(program, bare, pictures, shots, scale):
     with Compositor("sway", scale) as desktop:
         proc = desktop.start([program, str(DEAL_NUMBER)])
         problems, _ = on_sway(desktop, proc, art, corners_from(shots), scale)
-        problems += end(proc)
+        problems += end(desktop, proc)
         problems += speech_problems(desktop, bare, desktop.log("program"), scale)
         if problems:
             problems.append("--- sway's log\n" + desktop.log("sway")[-3000:])
@@ -332,7 +332,7 @@ def change(program, bare, pictures, shots):
         proc = desktop.start([program, str(DEAL_NUMBER)])
         problems, first = on_sway(desktop, proc, Art(pictures, 2), corners, 1.5)
         if problems:
-            return problems + end(proc)
+            return problems + end(desktop, proc)
         for scale in (1.25, 2, 1.75):
             zoom = zoom_at(scale)
             before = len(desktop.log("program"))
@@ -358,7 +358,7 @@ def change(program, bare, pictures, shots):
             problems += found
             if deal and deal != first:
                 problems.append(f"{scale}: the slots hold {deal}, dealt {first} before the change")
-        problems += end(proc)
+        problems += end(desktop, proc)
         problems += speech_problems(desktop, bare, desktop.log("program"), 1.5)
         return problems
 
@@ -397,7 +397,7 @@ def protocol(kind, program, bare, scale):
         proc = desktop.start([program, str(DEAL_NUMBER)])
         problems = settle(lambda: window_problems(WindowLog(desktop.log("program")), scale, frame))
         problems = [f"on {kind} at {scale} (Qt's frame {frame[0]}x{frame[1]}): {p}" for p in problems]
-        problems += end(proc)
+        problems += end(desktop, proc)
         problems += speech_problems(desktop, bare, desktop.log("program"), scale)
         if problems:
             problems.append(f"--- {kind}'s log\n" + desktop.log(kind)[-3000:])

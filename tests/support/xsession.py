@@ -85,16 +85,37 @@ def stop(process, grace=3.0):
         process.wait()
 
 
+def threads_of(pid):
+    """Where each thread of a running process waits, as the kernel tells it
+    (name, state, the kernel function it sleeps in, the system call it is
+    in): enough to tell a program stuck in its event loop's poll from one
+    stuck on a lock, without a debugger."""
+    lines = []
+    for task in sorted(Path(f'/proc/{pid}/task').glob('*'), key=lambda t: int(t.name)):
+        def read(name):
+            try:
+                return (task / name).read_text(errors='replace').strip()
+            except OSError:
+                return '?'
+        state = read('stat').rpartition(')')[2].split()[:1] or ['?']
+        syscall = read('syscall').split()[:1] or ['?']
+        lines.append(f'  thread {task.name} {read("comm")}: state {state[0]}, waits in {read("wchan") or "-"},'
+                     f' system call {syscall[0]}')
+    return '\n'.join(lines)
+
+
 def ends_on_sigterm(process, timeout=10):
     """Ends a program as a desktop session does, with SIGTERM. Returns ''
-    when it ends with status 0 within timeout, else what went wrong; one
-    still running then is killed."""
+    when it ends with status 0 within timeout, else what went wrong (with
+    where its threads wait, when it is still running); one still running
+    then is killed."""
     process.send_signal(signal.SIGTERM)
     try:
         status = process.wait(timeout)
     except subprocess.TimeoutExpired:
+        threads = threads_of(process.pid)
         stop(process)
-        return f'still running {timeout} s after SIGTERM'
+        return f'still running {timeout} s after SIGTERM; its threads:\n{threads}'
     return '' if status == 0 else f'exited with status {status} on SIGTERM'
 
 
