@@ -264,14 +264,12 @@ def after_end_dropped(log):
 
 
 def end(desktop, proc, log="program"):
-    """Problems of the program's end on SIGTERM; one still running shows
-    where its threads wait and the last it said to the compositor."""
+    """Problems of the program's end on SIGTERM, each with the last the
+    program said to the compositor."""
     problem = ends_on_sigterm(proc)
     if not problem:
         return []
-    if "still running" in problem:
-        problem += "\n--- the program's last protocol lines\n" + "\n".join(desktop.log(log).splitlines()[-20:])
-    return [problem]
+    return [problem + "\n--- the program's last protocol lines\n" + "\n".join(desktop.log(log).splitlines()[-20:])]
 
 
 def settle(check, timeout=SETTLE):
