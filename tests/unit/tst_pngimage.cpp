@@ -28,7 +28,7 @@ constexpr quint32 Huge = 1000000;
 constexpr int Decodes = 2000;
 constexpr qint64 AllowedGrowth = 64 * 1024; // bytes, after all the decodes
 
-enum class TKind { Palette, Colour };
+enum class TKind { Palette, ClearPalette, Colour };
 
 quint32 Crc32(const QByteArray &bytes)
 {
@@ -55,9 +55,10 @@ QByteArray Chunk(const char *type, const QByteArray &data)
 
 // A PNG whose header says width x height; its pixel data are rows of one
 // colour for a picture of rows x width, which for a whole picture is height.
+// A clear palette gives that colour no alpha.
 QByteArray Png(TKind kind, quint32 width, quint32 height, quint32 rows)
 {
-    const bool palette = kind == TKind::Palette;
+    const bool palette = kind != TKind::Colour;
     QByteArray header = BigEndian(width) + BigEndian(height);
     header += char(8);                 // bits per sample
     header += char(palette ? 3 : 6);   // indexed, or red, green, blue and alpha
@@ -65,6 +66,8 @@ QByteArray Png(TKind kind, quint32 width, quint32 height, quint32 rows)
     QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header);
     if (palette)
         png += Chunk("PLTE", QByteArray("\x20\x60\xa0\xff\xff\xff", 6));
+    if (kind == TKind::ClearPalette)
+        png += Chunk("tRNS", QByteArray(1, '\0'));
     const QByteArray row = QByteArray(1, '\0') // no filter
                            + (palette ? QByteArray(int(width), '\0') : QByteArray("\x20\x60\xa0\xff", 4).repeated(int(width)));
     // qCompress puts the length before a zlib stream, which is what IDAT holds.
@@ -117,6 +120,11 @@ private slots:
     void whole_data();
     void whole();
 
+    // Guards against pictures refused, or taken at a wrong size, before
+    // they are decoded: the size is read from the header alone.
+    void sizeOf_data();
+    void sizeOf();
+
     // Guards against a broken or too large PNG taken for a picture, or
     // crashing the decoder.
     void unreadable_data();
@@ -133,18 +141,42 @@ void TestPngImage::whole_data()
 {
     QTest::addColumn<QByteArray>("png");
     QTest::addColumn<QImage::Format>("format");
-    QTest::newRow("palette") << Png(TKind::Palette, 5, 3, 3) << QImage::Format_Indexed8;
-    QTest::newRow("colour") << Png(TKind::Colour, 5, 3, 3) << QImage::Format_ARGB32;
+    QTest::addColumn<QRgb>("pixel");
+    QTest::newRow("palette") << Png(TKind::Palette, 5, 3, 3) << QImage::Format_Indexed8 << qRgb(0x20, 0x60, 0xa0);
+    QTest::newRow("palette with a clear entry")
+        << Png(TKind::ClearPalette, 5, 3, 3) << QImage::Format_Indexed8 << qRgba(0x20, 0x60, 0xa0, 0);
+    QTest::newRow("colour") << Png(TKind::Colour, 5, 3, 3) << QImage::Format_ARGB32 << qRgb(0x20, 0x60, 0xa0);
 }
 
 void TestPngImage::whole()
 {
     QFETCH(QByteArray, png);
     QFETCH(QImage::Format, format);
+    QFETCH(QRgb, pixel);
     const QImage image = PngImage::FromBytes(png);
     QCOMPARE(image.format(), format);
     QCOMPARE(image.size(), QSize(5, 3));
-    QCOMPARE(image.pixel(4, 2), qRgb(0x20, 0x60, 0xa0));
+    QCOMPARE(image.pixel(4, 2), pixel);
+}
+
+void TestPngImage::sizeOf_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("whole") << Png(TKind::Palette, 5, 3, 3) << QSize(5, 3);
+    QTest::newRow("its header alone") << Png(TKind::Palette, 7, 2, 2).left(33) << QSize(7, 2);
+    QTest::newRow("not a PNG") << QByteArray("GIF89a, or any other file that is no PNG") << QSize();
+    QTest::newRow("nothing") << QByteArray() << QSize();
+    QTest::newRow("cut short in its header") << Png(TKind::Palette, 5, 3, 3).left(20) << QSize();
+    QTest::newRow("no columns") << Png(TKind::Palette, 0, 3, 3) << QSize();
+    QTest::newRow("more than a million rows") << Png(TKind::Palette, 5, Huge + 1, 1) << QSize();
+}
+
+void TestPngImage::sizeOf()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(QSize, size);
+    QCOMPARE(PngImage::SizeOf(png), size);
 }
 
 void TestPngImage::unreadable_data()
