@@ -5,12 +5,13 @@
 #include "page/Palette.h"
 #include "page/PngImage.h"
 
-#include <QDir>
 #include <QList>
 #include <QRect>
+#include <QResource>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -27,6 +28,40 @@ int RunLength(uchar first)
 {
     return (first & LengthBits) + 1;
 }
+
+// How many pixels from row[0] on, at most longest, have row[0]'s index.
+// Eight at a time while all eight match: most of a picture is long runs of
+// the card's white or the figure's paper.
+int SameFrom(const uchar *row, int longest)
+{
+    const uchar index = row[0];
+    const quint64 eight = 0x0101010101010101ull * index;
+    int length = 1;
+    for (; length + 8 <= longest; length += 8) {
+        quint64 next;
+        std::memcpy(&next, row + length, sizeof next);
+        if (const quint64 differ = next ^ eight) {
+            // The first differing byte in memory is the lowest on a
+            // little-endian machine, the highest on a big-endian one.
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                        : std::countl_zero(differ);
+            return length + bit / 8;
+        }
+    }
+    while (length < longest && row[length] == index)
+        ++length;
+    return length;
+}
+
+// A resource folder's names. QResource tells them to a subclass only; QDir
+// would make a file's record of each, which cost as much at start-up as
+// reading every picture's header.
+class TResourceFolder : public QResource
+{
+public:
+    using QResource::QResource;
+    using QResource::children;
+};
 
 } // namespace
 
@@ -46,7 +81,8 @@ void TImageSet::AcceptSize(QSize size, const QString &name)
 
 void TImageSet::LoadFolder(const QString &folder)
 {
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QStringList names = TResourceFolder(folder).children();
+    std::sort(names.begin(), names.end());
     if (names.isEmpty())
         throw std::runtime_error("no pictures in " + folder.toStdString());
     // Made aside, so that a failure leaves the set as it was.
@@ -109,12 +145,8 @@ void TImageSet::Encode(TPicture &picture, const QImage &decoded) const
         for (int x = 0; x < width;) {
             // Runs of one index of the picture's own: cheap to find, and two
             // entries of one colour side by side are rare.
-            const uchar index = row[x];
-            const int longest = std::min(LongestRun, width - x);
-            int length = 1;
-            while (length < longest && row[x + length] == index)
-                ++length;
-            const short entry = toPage[index];
+            const int length = SameFrom(row + x, std::min(LongestRun, width - x));
+            const short entry = toPage[row[x]];
             if (entry < 0) {
                 runs.push_back(static_cast<uchar>(ClearRun | (length - 1)));
             } else {

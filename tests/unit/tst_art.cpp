@@ -9,6 +9,7 @@
 #include "page/Palette.h"
 #include "trick/PrerenderedLines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
@@ -103,6 +104,12 @@ private slots:
     // do not change from one picture to the next, or that are blown up.
     void figurePictures_data();
     void figurePictures();
+    // Guards against a picture shown with other pixels than its PNG holds:
+    // runs cut a pixel short or long, a colour or the mask lost between the
+    // decode and the runs the set keeps. Qt's own PNG reader says what the
+    // PNG holds.
+    void picturesShowTheirPngs_data();
+    void picturesShowTheirPngs();
     // Guards against an icon with more than 16 colours or soft edges.
     void icon();
     // Guards against a line whose ink was not rendered, went stale (a line
@@ -285,6 +292,40 @@ void TestArt::cardPictures()
             QVERIFY(cards.Picture(other) != card);
     if (zoom > 1)
         QVERIFY(card.convertToFormat(QImage::Format_ARGB32) != Blown(LoadedCards(1).Picture(index), zoom));
+}
+
+void TestArt::picturesShowTheirPngs_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("masked");
+    for (int zoom : Req::Zooms()) {
+        QTest::addRow("cards at %d", zoom) << QStringLiteral(":/art/cards/%1x").arg(zoom) << true;
+        QTest::addRow("figure at %d", zoom) << QStringLiteral(":/art/figure/%1x").arg(zoom) << false;
+    }
+}
+
+void TestArt::picturesShowTheirPngs()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, masked);
+    // Whatever colour a clear pixel has in the PNG, it shows nothing.
+    const auto seen = [](const QImage &picture) {
+        QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x)
+                if (qAlpha(argb.pixel(x, y)) == 0)
+                    argb.setPixel(x, y, 0);
+        return argb;
+    };
+    TImageSet set(masked ? TImageSet::TTransparency::Masked : TImageSet::TTransparency::Opaque);
+    set.LoadFolder(folder);
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(set.Count(), names.size());
+    for (int i = 0; i < set.Count(); ++i) {
+        QImage png(folder + u'/' + names[i]);
+        QVERIFY2(!png.isNull(), qPrintable(names[i]));
+        QVERIFY2(seen(set.Picture(i)) == seen(png), qPrintable(names[i]));
+    }
 }
 
 void TestArt::figurePictures_data()
