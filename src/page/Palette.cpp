@@ -7,7 +7,12 @@
 
 namespace {
 
-std::array<QRgb, Palette::Size> BuildEntries()
+// Made while compiling: nothing of it is left for the start.
+constexpr int CubeLevels[] = {0, 51, 102, 153, 204, 255};
+constexpr int CubeStep = 51;
+constexpr int CubeSize = 6 * 6 * 6;
+
+constexpr std::array<QRgb, Palette::Size> BuildEntries()
 {
     std::array<QRgb, Palette::Size> table{};
     int n = 0;
@@ -17,10 +22,10 @@ std::array<QRgb, Palette::Size> BuildEntries()
             table[n++] = c;
     };
 
-    constexpr int levels[] = {0, 51, 102, 153, 204, 255};
-    for (int r : levels)
-        for (int g : levels)
-            for (int b : levels)
+    // Red slowest, blue fastest: IndexOf finds a cube colour by arithmetic.
+    for (int r : CubeLevels)
+        for (int g : CubeLevels)
+            for (int b : CubeLevels)
                 add(qRgb(r, g, b));
 
     // The classic static colours of a 256-colour display that the cube lacks.
@@ -35,6 +40,8 @@ std::array<QRgb, Palette::Size> BuildEntries()
     return table;
 }
 
+constexpr std::array<QRgb, Palette::Size> AllEntries = BuildEntries();
+
 int Distance(QRgb a, QRgb b)
 {
     const int dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);
@@ -47,8 +54,7 @@ namespace Palette {
 
 const std::array<QRgb, Size> &Entries()
 {
-    static const std::array<QRgb, Size> entries = BuildEntries();
-    return entries;
+    return AllEntries;
 }
 
 bool Contains(QRgb c)
@@ -58,10 +64,12 @@ bool Contains(QRgb c)
 
 int IndexOf(QRgb c)
 {
+    const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+    if (r % CubeStep == 0 && g % CubeStep == 0 && b % CubeStep == 0)
+        return (r / CubeStep * 6 + g / CubeStep) * 6 + b / CubeStep;
     const QRgb opaque = c | 0xff000000u;
-    const auto &e = Entries();
-    const auto found = std::find(e.begin(), e.end(), opaque);
-    return found == e.end() ? -1 : int(found - e.begin());
+    const auto found = std::find(AllEntries.begin() + CubeSize, AllEntries.end(), opaque);
+    return found == AllEntries.end() ? -1 : int(found - AllEntries.begin());
 }
 
 const QList<QRgb> &Table()

@@ -138,6 +138,11 @@ void TestArt::paletteEntries()
     QVERIFY(!Palette::Contains(qRgb(250, 250, 250)));
     for (QRgb c : entries)
         QCOMPARE(Palette::Nearest(c), c);
+    // Each entry is found where it stands, whatever its alpha.
+    for (int i = 0; i < Palette::Size; ++i) {
+        QCOMPARE(Palette::IndexOf(entries[size_t(i)]), i);
+        QCOMPARE(Palette::IndexOf(entries[size_t(i)] & 0x00ffffffu), i);
+    }
 }
 
 void TestArt::nearestEntry_data()
