@@ -84,16 +84,16 @@ void TPage::Compose(QImage &band, const QRect &area) const
         // A line: its box white, then each run of ink in its colour.
         const QRect shown = item.Rect.intersected(area).translated(-area.topLeft());
         const uchar colour = IndexOf(item.Colour);
+        const TTextInk &ink = *item.Ink;
         for (int y = shown.top(); y <= shown.bottom(); ++y) {
             FillRow(band, y, shown.left(), shown.right(), white);
-            for (int x = shown.left(); x <= shown.right(); ++x) {
-                if (!item.Ink->Ink(x - at.x(), y - at.y()))
-                    continue;
-                int last = x;
-                while (last < shown.right() && item.Ink->Ink(last + 1 - at.x(), y - at.y()))
-                    ++last;
-                FillRow(band, y, x, last, colour);
-                x = last;
+            // Along the row in the ink's own columns.
+            const int inkY = y - at.y(), end = shown.right() + 1 - at.x();
+            for (int x = ink.NextInk(shown.left() - at.x(), inkY, end); x < end; x = ink.NextInk(x, inkY, end)) {
+                const int first = x;
+                while (x < end && ink.Ink(x, inkY))
+                    ++x;
+                FillRow(band, y, first + at.x(), x - 1 + at.x(), colour);
             }
         }
     }

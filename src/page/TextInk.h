@@ -22,6 +22,23 @@ struct TTextInk
     const uchar *Bits = nullptr;
 
     bool Ink(int x, int y) const { return Bits[y * BytesPerLine + x / 8] & (0x80 >> (x % 8)); }
+
+    // The first pixel of row y from x on, short of end, that is ink; end
+    // where there is none. A byte without ink is passed over at once: most
+    // of a line's box is the paper between its letters.
+    int NextInk(int x, int y, int end) const
+    {
+        const uchar *row = Bits + y * BytesPerLine;
+        while (x < end) {
+            if (x % 8 == 0 && row[x / 8] == 0)
+                x += 8;
+            else if (row[x / 8] & (0x80 >> (x % 8)))
+                return x;
+            else
+                ++x;
+        }
+        return end;
+    }
 };
 
 // Where a page takes a text's ink from: the ink of text at pixelSize, or
