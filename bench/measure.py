@@ -34,16 +34,28 @@ class Program:
         self.start_ns = time.monotonic_ns()
         self.process = session.start(argv, stdout=subprocess.PIPE, die_with_parent=False)
         self.session = session
+        # Read from the pipe here, not through a buffered file: two reports
+        # written at once (the last tick and the peak memory) came in one
+        # read, and select() then waited for the second, held in the file's
+        # buffer, until the sample was lost.
+        self.unread = b""
+
+    def next_line(self, deadline):
+        """The next report line, or None at the deadline or the end of output."""
+        while b"\n" not in self.unread:
+            ready, _, _ = select.select([self.process.stdout], [], [], max(0.0, deadline - time.monotonic()))
+            if not ready:
+                return None
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            if not chunk:
+                return None
+            self.unread += chunk
+        line, self.unread = self.unread.split(b"\n", 1)
+        return line.decode()
 
     def expect(self, word, timeout=20.0):
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([self.process.stdout], [], [], deadline - time.monotonic())
-            if not ready:
-                break
-            line = self.process.stdout.readline().decode()
-            if not line:
-                break
+        while (line := self.next_line(deadline)) is not None:
             fields = line.split()
             if len(fields) == 2 and fields[0] == word and fields[1].lstrip("-").isdigit():
                 return int(fields[1])
