@@ -112,12 +112,17 @@ bool ReadHeader(png_structp png, png_infop info)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    // Each picture's sums were right when the build made it, and the bytes
-    // are compiled into the program: summing every byte again at each start
-    // cost a fifth as much as inflating them. A PNG cut short still fails.
+    // Each picture was whole when the build made it, and its bytes are
+    // compiled into the program: checking it again at each start cost a
+    // fifth of the decoding, and libpng 1.6.48 tests every pixel's index
+    // against the palette as well, which cost as much again. A PNG cut short
+    // still fails, and an index past the palette is drawn black.
     png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
 #ifdef PNG_IGNORE_ADLER32
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON); // where libpng was built to allow it
+#endif
+#ifdef PNG_CHECK_FOR_INVALID_INDEX_SUPPORTED
+    png_set_check_for_invalid_index(png, 0);
 #endif
     png_read_info(png, info);
     return true;
