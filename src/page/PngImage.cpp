@@ -112,12 +112,11 @@ bool ReadHeader(png_structp png, png_infop info)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    // Each picture was whole when the build made it, and its bytes are
-    // compiled into the program: checking it again at each start cost a
-    // fifth of the decoding, and libpng 1.6.48 tests every pixel's index
-    // against the palette as well, which cost as much again. A PNG cut short
-    // still fails, and an index past the palette is drawn black.
-    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    // Every chunk's CRC is checked, which tells a damaged picture. zlib's
+    // Adler-32 sum over the inflated pixels checks the same bytes again
+    // and cost a fifth of the decoding; libpng 1.6.48 also tests every
+    // pixel's index against the palette, as costly, for the build's own
+    // pictures. An index past the palette is drawn black.
 #ifdef PNG_IGNORE_ADLER32
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON); // where libpng was built to allow it
 #endif

@@ -13,8 +13,8 @@ namespace PngImage {
 // Decodes a PNG held in a resource: a palette PNG of one byte a pixel, not
 // interlaced (as the build writes the program's pictures), into Indexed8 with
 // its colour table, any other into ARGB32. A null image when the resource is
-// missing or holds no PNG. The pictures are the program's own, compiled in:
-// a palette PNG's checksums are not summed again, but one cut short fails.
+// missing or holds no PNG. A palette PNG's chunks are checked by their CRCs,
+// but its pixels are not summed again.
 QImage FromResource(const QString &name);
 
 // The same from the bytes of a PNG file. A null image when they hold no PNG,

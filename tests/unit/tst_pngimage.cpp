@@ -75,6 +75,14 @@ QByteArray Png(TKind kind, quint32 width, quint32 height, quint32 rows)
     return png + Chunk("IEND", {});
 }
 
+// png with the byte at offset flipped, as in a damaged download: a chunk's
+// CRC no longer matches it.
+QByteArray Damaged(QByteArray png, int offset)
+{
+    png[offset] = char(png[offset] ^ 0xff);
+    return png;
+}
+
 // Memory the C library has handed out and not had back, in bytes.
 qint64 InUse()
 {
@@ -187,6 +195,10 @@ void TestPngImage::unreadable_data()
     QTest::newRow("cut short in its header") << Png(TKind::Palette, 5, 3, 3).left(20);
     QTest::newRow("palette, cut short in its pixels") << Png(TKind::Palette, 5, 3, 3).chopped(20);
     QTest::newRow("palette, fewer rows than it says") << Png(TKind::Palette, 5, 3, 1);
+    // The header's CRC follows its 13 bytes; the pixels, past the palette's
+    // chunk, begin with two bytes of zlib's header.
+    QTest::newRow("palette, damaged in its header's CRC") << Damaged(Png(TKind::Palette, 5, 3, 3), 8 + 8 + 13);
+    QTest::newRow("palette, damaged in its pixels") << Damaged(Png(TKind::Palette, 5, 3, 3), 33 + 18 + 8 + 2);
     QTest::newRow("colour, fewer rows than it says") << Png(TKind::Colour, 5, 3, 1);
     QTest::newRow("palette, too large for memory") << Png(TKind::Palette, Huge, Huge, 1);
     QTest::newRow("colour, too large for memory") << Png(TKind::Colour, Huge, Huge, 1);
