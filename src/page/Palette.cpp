@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The page's palette: its entries, made while compiling, and the lookups into it.
 #include "page/Palette.h"
 
 #include <QHash>
