@@ -16,7 +16,6 @@ namespace PngImage {
 
 namespace {
 
-constexpr uchar Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr int HeaderEnd = 8 + 8 + 13; // the signature, IHDR's length and type, its data
 
 // Whether the header is that of the program's own pictures: a palette, one
@@ -181,7 +180,7 @@ QSize SizeOf(const QByteArray &bytes)
 {
     // The header is the first chunk, at a fixed place: no need of libpng.
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-    if (bytes.size() < HeaderEnd || std::memcmp(data, Signature, sizeof Signature) != 0
+    if (bytes.size() < HeaderEnd || png_sig_cmp(data, 0, 8) != 0
         || qFromBigEndian<quint32>(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
         return {};
     const quint32 width = qFromBigEndian<quint32>(data + 16), height = qFromBigEndian<quint32>(data + 20);
