@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reads PNGs straight through libpng: palette PNGs as the build writes them,
-// the program's own, on a lean path of their own, any other through libpng's
-// simplified reader.
+// Reads PNGs: palette PNGs as the build writes them, the program's own, by
+// walking their chunks and inflating their pixels through zlib; any other
+// through libpng's simplified reader.
 #include "page/PngImage.h"
 
 #include <QResource>
 #include <QtEndian>
 
 #include <png.h>
+#include <zlib.h>
 
-#include <csetjmp>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace PngImage {
 
@@ -56,106 +61,153 @@ QImage ColourFromBytes(const QByteArray &bytes)
     return image;
 }
 
-// The bytes libpng reads a palette PNG from, front first.
-struct TMemory
-{
-    const png_byte *At;
-    size_t Left;
-};
-
-void ReadMemory(png_structp png, png_bytep to, size_t count)
-{
-    auto *memory = static_cast<TMemory *>(png_get_io_ptr(png));
-    if (count > memory->Left)
-        png_error(png, "the PNG ends early");
-    std::memcpy(to, memory->At, count);
-    memory->At += count;
-    memory->Left -= count;
-}
-
-// A failure is told by a null image; libpng's words for it would only be
-// noise on the terminal.
-void Fail(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-
-void Ignore(png_structp, png_const_charp) {}
-
-// libpng's reading state for one palette PNG, freed on every way out.
-class TPaletteRead
+// zlib's state for one stream, freed on every way out.
+class TInflate
 {
 public:
-    explicit TPaletteRead(const QByteArray &bytes)
-        : Memory{reinterpret_cast<const png_byte *>(bytes.constData()), static_cast<size_t>(bytes.size())}
+    TInflate() { Ready = inflateInit(&Stream) == Z_OK; }
+    ~TInflate()
     {
-        Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Ignore);
-        if (Png)
-            Info = png_create_info_struct(Png);
-        if (Info)
-            png_set_read_fn(Png, &Memory, ReadMemory);
+        if (Ready)
+            inflateEnd(&Stream);
     }
-    ~TPaletteRead() { png_destroy_read_struct(&Png, &Info, nullptr); }
-    TPaletteRead(const TPaletteRead &) = delete;
-    TPaletteRead &operator=(const TPaletteRead &) = delete;
+    TInflate(const TInflate &) = delete;
+    TInflate &operator=(const TInflate &) = delete;
 
-    TMemory Memory;
-    png_structp Png = nullptr;
-    png_infop Info = nullptr;
+    z_stream Stream = {};
+    bool Ready = false;
 };
 
-// The two steps libpng may jump out of, each false where it failed. Nothing
-// with a destructor lives in them, so that the jump skips none.
-
-bool ReadHeader(png_structp png, png_infop info)
+// Undoes the filter a palette PNG's row was written with (one byte a pixel),
+// from row's filtered bytes into out, above the row before it, prior (null
+// for the first row). False for a filter the format does not have.
+bool Unfilter(uchar filter, const uchar *row, const uchar *prior, uchar *out, int width)
 {
-    if (setjmp(png_jmpbuf(png)))
+    switch (filter) {
+    case 0: // none
+        std::memcpy(out, row, static_cast<size_t>(width));
+        return true;
+    case 1: // sub: the byte to the left
+        for (int x = 0; x < width; ++x)
+            out[x] = uchar(row[x] + (x > 0 ? out[x - 1] : 0));
+        return true;
+    case 2: // up: the byte above
+        for (int x = 0; x < width; ++x)
+            out[x] = uchar(row[x] + (prior ? prior[x] : 0));
+        return true;
+    case 3: // average of the two
+        for (int x = 0; x < width; ++x)
+            out[x] = uchar(row[x] + ((x > 0 ? out[x - 1] : 0) + (prior ? prior[x] : 0)) / 2);
+        return true;
+    case 4: // Paeth: whichever of left, above and above-left is nearest to left + above - above-left
+        for (int x = 0; x < width; ++x) {
+            const int a = x > 0 ? out[x - 1] : 0, b = prior ? prior[x] : 0, c = x > 0 && prior ? prior[x - 1] : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            out[x] = uchar(row[x] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+        }
+        return true;
+    default:
         return false;
-    // Every chunk's CRC is checked, which tells a damaged picture. zlib's
-    // Adler-32 sum over the inflated pixels checks the same bytes again
-    // and cost a fifth of the decoding; libpng 1.6.48 also tests every
-    // pixel's index against the palette, as costly, for the build's own
-    // pictures. An index past the palette is drawn black.
-#ifdef PNG_IGNORE_ADLER32
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON); // where libpng was built to allow it
-#endif
-#ifdef PNG_CHECK_FOR_INVALID_INDEX_SUPPORTED
-    png_set_check_for_invalid_index(png, 0);
-#endif
-    png_read_info(png, info);
+    }
+}
+
+// Feeds one chunk of a palette PNG's pixels to zlib, which inflates them
+// into rows past the inflated bytes there already (counted here: zlib's own
+// count is 32 bits on Windows). False where the stream is broken; whatever
+// follows the last row is left unread, as libpng leaves it.
+bool InflateChunk(z_stream &stream, const uchar *body, quint32 length, std::vector<uchar> &rows, size_t &inflated)
+{
+    stream.next_in = const_cast<uchar *>(body);
+    stream.avail_in = length;
+    while (stream.avail_in > 0 && inflated < rows.size()) {
+        stream.next_out = rows.data() + inflated;
+        stream.avail_out = static_cast<uInt>(std::min<size_t>(rows.size() - inflated, UINT_MAX));
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        inflated = static_cast<size_t>(stream.next_out - rows.data());
+        if (result == Z_STREAM_END)
+            return true;
+        if (result != Z_OK)
+            return false;
+    }
     return true;
 }
 
-bool ReadPixels(png_structp png, uchar *bits, qsizetype bytesPerLine, int height)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    for (int y = 0; y < height; ++y)
-        png_read_row(png, bits + y * bytesPerLine, nullptr);
-    return true;
-}
-
+// A palette PNG, one byte a pixel, not interlaced: its chunks walked here
+// and its pixels inflated in one go. libpng inflates a row at a time, and
+// zlib takes its fast path only where 258 bytes or more of output are
+// free: never for the rows of a card at a zoom of 1 or 2, where that slow
+// path cost two thirds of decoding a card. Every chunk's CRC is checked,
+// which tells a damaged picture; zlib's Adler-32 sum over the inflated
+// pixels would check the same bytes again, and is skipped. An index past
+// the palette is drawn black.
 QImage PaletteFromBytes(const QByteArray &bytes)
 {
-    TPaletteRead read(bytes);
-    if (!read.Info || !ReadHeader(read.Png, read.Info))
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const size_t size = static_cast<size_t>(bytes.size());
+    if (data[26] != 0 || data[27] != 0) // deflate, and the five filters: the only methods there are
         return {};
-    png_colorp entries = nullptr;
-    int count = 0;
-    if (!png_get_PLTE(read.Png, read.Info, &entries, &count))
-        return {};
-    png_bytep alpha = nullptr;
-    int alphas = 0;
-    png_get_tRNS(read.Png, read.Info, &alpha, &alphas, nullptr);
-    QList<QRgb> table(count);
-    for (int i = 0; i < count; ++i)
-        table[i] = qRgba(entries[i].red, entries[i].green, entries[i].blue, i < alphas ? alpha[i] : 255);
-
-    const int width = static_cast<int>(png_get_image_width(read.Png, read.Info));
-    const int height = static_cast<int>(png_get_image_height(read.Png, read.Info));
+    const QSize pictureSize = SizeOf(bytes);
+    const int width = pictureSize.width(), height = pictureSize.height();
     QImage indexed(width, height, QImage::Format_Indexed8);
-    if (indexed.isNull() || !ReadPixels(read.Png, indexed.bits(), indexed.bytesPerLine(), height))
+    if (indexed.isNull())
         return {};
+    // Each row is its filter's byte, then its pixels: never more than twice
+    // the image's own bytes, which could be had.
+    std::vector<uchar> rows;
+    try {
+        rows.resize(static_cast<size_t>(height) * static_cast<size_t>(width + 1));
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
+    TInflate zlib;
+    if (!zlib.Ready)
+        return {};
+    inflateValidate(&zlib.Stream, 0);
+    size_t inflated = 0;
+
+    QList<QRgb> table;
+    bool pixelsBegun = false, pixelsEnded = false;
+    for (size_t at = 8;;) {
+        // Length, type, data, and a CRC over type and data.
+        if (size - at < 12)
+            return {};
+        const quint32 length = qFromBigEndian<quint32>(data + at);
+        if (length > 0x7fffffffu || size - at - 12 < length)
+            return {};
+        const uchar *type = data + at + 4, *body = type + 4;
+        if (crc32(0, type, length + 4) != qFromBigEndian<quint32>(body + length))
+            return {};
+        const bool first = at == 8, pixels = std::memcmp(type, "IDAT", 4) == 0;
+        pixelsEnded = pixelsEnded || (pixelsBegun && !pixels); // the pixels' chunks follow one another
+        at += 12 + length;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        if (std::memcmp(type, "PLTE", 4) == 0) {
+            if (!table.isEmpty() || pixelsBegun || length == 0 || length % 3 != 0 || length > 256 * 3)
+                return {};
+            for (quint32 i = 0; i < length; i += 3)
+                table.append(qRgb(body[i], body[i + 1], body[i + 2]));
+        } else if (std::memcmp(type, "tRNS", 4) == 0) {
+            if (table.isEmpty() || pixelsBegun || length > quint32(table.size()))
+                return {};
+            for (quint32 i = 0; i < length; ++i)
+                table[i] = qRgba(qRed(table[i]), qGreen(table[i]), qBlue(table[i]), body[i]);
+        } else if (pixels) {
+            if (table.isEmpty() || pixelsEnded || !InflateChunk(zlib.Stream, body, length, rows, inflated))
+                return {};
+            pixelsBegun = true;
+        } else if (std::memcmp(type, "IHDR", 4) == 0 ? !first : !(type[0] & 0x20)) {
+            return {}; // a second header, or a critical chunk this reader does not know
+        }
+    }
+    if (inflated < rows.size())
+        return {};
+
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = rows.data() + static_cast<size_t>(y) * static_cast<size_t>(width + 1);
+        if (!Unfilter(row[0], row + 1, y > 0 ? indexed.constScanLine(y - 1) : nullptr, indexed.scanLine(y), width))
+            return {};
+    }
     indexed.setColorTable(table);
     return indexed;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reads the program's own PNG pictures straight through libpng. Qt's image
-// reader first scans every image-format plugin on the system, which cost
-// more at start-up than decoding all of the pictures.
+// Reads the program's own PNG pictures itself, with zlib, and any other PNG
+// through libpng. Qt's image reader first scans every image-format plugin on
+// the system, which cost more at start-up than decoding all of the pictures.
 #pragma once
 
 #include <QByteArray>
@@ -14,7 +14,7 @@ namespace PngImage {
 // interlaced (as the build writes the program's pictures), into Indexed8 with
 // its colour table, any other into ARGB32. A null image when the resource is
 // missing or holds no PNG. A palette PNG's chunks are checked by their CRCs,
-// but its pixels are not summed again.
+// but its pixels are not summed again once inflated.
 QImage FromResource(const QString &name);
 
 // The same from the bytes of a PNG file. A null image when they hold no PNG,

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Decoding PNGs that are broken, cut short or too large for memory: each
-// gives a null image, and what libpng took for it is given back. The PNGs
-// are put together here, chunk by chunk, as the PNG format lays them out.
+// Decoding PNGs whole, with each of the format's filters, and broken, cut
+// short or too large for memory: each of those gives a null image, and what
+// the decode took for it is given back. The PNGs are put together here,
+// chunk by chunk, as the PNG format lays them out.
 #include "page/PngImage.h"
 
 #include <QTest>
+
+#include <cstdlib>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -75,6 +78,55 @@ QByteArray Png(TKind kind, quint32 width, quint32 height, quint32 rows)
     return png + Chunk("IEND", {});
 }
 
+// A 4 x 3 picture on a palette of four entries, whose neighbours differ so
+// that each filter predicts pixels from each of them; at the last pixel of
+// the middle row, Paeth's tie between above and above-left goes to above.
+constexpr uchar Pattern[3][4] = {{1, 0, 2, 0}, {2, 1, 3, 1}, {0, 3, 3, 2}};
+
+// The byte a PNG filter of that type writes for the pixel at x of row y of
+// Pattern, from its neighbours to the left, above and above-left (zero off
+// the picture). A filter the format does not have writes the pixel as it is.
+uchar Filtered(int filter, int y, int x)
+{
+    const int a = x > 0 ? Pattern[y][x - 1] : 0, b = y > 0 ? Pattern[y - 1][x] : 0;
+    const int c = x > 0 && y > 0 ? Pattern[y - 1][x - 1] : 0;
+    int predicted = 0;
+    if (filter == 1)
+        predicted = a;
+    else if (filter == 2)
+        predicted = b;
+    else if (filter == 3)
+        predicted = (a + b) / 2;
+    else if (filter == 4) {
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    }
+    return uchar(Pattern[y][x] - predicted);
+}
+
+// Pattern as a palette PNG, every row written with filter, its zlib stream
+// cut into pixel chunks of at most piece bytes.
+QByteArray PatternPng(int filter, int piece = 1 << 20)
+{
+    QByteArray header = BigEndian(4) + BigEndian(3) + char(8) + char(3) + QByteArray(3, '\0');
+    QByteArray rows;
+    for (int y = 0; y < 3; ++y) {
+        rows += char(filter);
+        for (int x = 0; x < 4; ++x)
+            rows += char(Filtered(filter, y, x));
+    }
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header)
+                     + Chunk("PLTE", QByteArray("\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00\x00\xff", 12));
+    const QByteArray stream = qCompress(rows).mid(4);
+    for (int at = 0; at < stream.size(); at += piece)
+        png += Chunk("IDAT", stream.mid(at, piece));
+    return png + Chunk("IEND", {});
+}
+
+// Where the palette's chunk of PatternPng lies: after the signature and
+// the header's chunk, twelve bytes and four entries of three.
+constexpr int PaletteAt = 8 + 12 + 13, PaletteLength = 12 + 4 * 3;
+
 // png with the byte at offset flipped, as in a damaged download: a chunk's
 // CRC no longer matches it.
 QByteArray Damaged(QByteArray png, int offset)
@@ -128,6 +180,12 @@ private slots:
     void whole_data();
     void whole();
 
+    // Guards against a row read with the wrong filter undone, or a
+    // picture whose pixels come in several chunks cut short: each pixel
+    // comes out as the picture holds it, as Qt's own reader reads it too.
+    void filters_data();
+    void filters();
+
     // Guards against pictures refused, or taken at a wrong size, before
     // they are decoded: the size is read from the header alone.
     void sizeOf_data();
@@ -138,9 +196,9 @@ private slots:
     void unreadable_data();
     void unreadable();
 
-    // Guards against what libpng holds for a decode left behind when the
-    // picture's pixels cannot be had: a start that runs out of memory must
-    // not leak on its way to saying so.
+    // Guards against what a decode holds (zlib's or libpng's) left behind
+    // when the picture's pixels cannot be had: a start that runs out of
+    // memory must not leak on its way to saying so.
     void failedDecodesGiveMemoryBack_data();
     void failedDecodesGiveMemoryBack();
 };
@@ -165,6 +223,30 @@ void TestPngImage::whole()
     QCOMPARE(image.format(), format);
     QCOMPARE(image.size(), QSize(5, 3));
     QCOMPARE(image.pixel(4, 2), pixel);
+}
+
+void TestPngImage::filters_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::newRow("none") << PatternPng(0);
+    QTest::newRow("sub") << PatternPng(1);
+    QTest::newRow("up") << PatternPng(2);
+    QTest::newRow("average") << PatternPng(3);
+    QTest::newRow("Paeth") << PatternPng(4);
+    QTest::newRow("Paeth, its pixels in chunks of 5 bytes") << PatternPng(4, 5);
+}
+
+void TestPngImage::filters()
+{
+    QFETCH(QByteArray, png);
+    const QImage image = PngImage::FromBytes(png);
+    QCOMPARE(image.format(), QImage::Format_Indexed8);
+    QCOMPARE(image.size(), QSize(4, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            QCOMPARE(image.pixelIndex(x, y), int(Pattern[y][x]));
+    QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
+             QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestPngImage::sizeOf_data()
@@ -199,6 +281,13 @@ void TestPngImage::unreadable_data()
     // chunk, begin with two bytes of zlib's header.
     QTest::newRow("palette, damaged in its header's CRC") << Damaged(Png(TKind::Palette, 5, 3, 3), 8 + 8 + 13);
     QTest::newRow("palette, damaged in its pixels") << Damaged(Png(TKind::Palette, 5, 3, 3), 33 + 18 + 8 + 2);
+    QTest::newRow("palette, a filter the format does not have") << PatternPng(5);
+    QTest::newRow("palette, without its palette") << PatternPng(0).remove(PaletteAt, PaletteLength);
+    QTest::newRow("palette, its palette after its pixels")
+        << PatternPng(0).remove(PaletteAt, PaletteLength).chopped(12) + PatternPng(0).mid(PaletteAt, PaletteLength)
+               + Chunk("IEND", {});
+    QTest::newRow("palette, a critical chunk of an unknown kind")
+        << PatternPng(0).insert(PaletteAt, Chunk("QRST", QByteArray(4, '\0')));
     QTest::newRow("colour, fewer rows than it says") << Png(TKind::Colour, 5, 3, 1);
     QTest::newRow("palette, too large for memory") << Png(TKind::Palette, Huge, Huge, 1);
     QTest::newRow("colour, too large for memory") << Png(TKind::Colour, Huge, Huge, 1);
