@@ -70,8 +70,8 @@ void FillRow(QImage &band, int y, int first, int last, uchar entry)
 void TPage::Compose(QImage &band, const QRect &area) const
 {
     const uchar white = IndexOf(Qt::white);
-    for (int y = 0; y < band.height(); ++y)
-        FillRow(band, y, 0, band.width() - 1, white);
+    // QImage's own fill is several times quicker than a row at a time.
+    band.fill(band.format() == QImage::Format_Indexed8 ? uint(white) : Palette::Table()[white]);
     // The record in the order it was drawn: each item over those before it.
     for (const TPageItem &item : Shown) {
         if (!item.Rect.intersects(area))
