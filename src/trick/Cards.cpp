@@ -16,7 +16,7 @@ QString PictureName(int picture)
     const auto name = [](std::u16string_view words) {
         return QString::fromUtf16(words.data(), qsizetype(words.size()));
     };
-    return name(RankNames[std::size_t(face->Rank)]) + u' ' + name(SuitNames[std::size_t(face->Suit)]);
+    return name(face->Rank.Name()) + u' ' + name(face->Suit.Name());
 }
 
 } // namespace CardSet

@@ -11,26 +11,54 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 class TRandomSource;
 
 namespace CardSet {
 
-// The suits and ranks the cards are drawn in, and their names as a screen
-// reader says them: Russian names a card's suit in the genitive plural
-// ("шестёрка треф").
-enum class TSuit : std::uint8_t { Clubs, Diamonds, Hearts, Spades };
-inline constexpr std::u16string_view SuitNames[] = {u"треф", u"бубен", u"червей", u"пик"};
-enum class TRank : std::uint8_t { Six, Seven, Eight };
-inline constexpr std::u16string_view RankNames[] = {u"шестёрка", u"семёрка", u"восьмёрка"};
-static_assert(std::size(SuitNames) == std::size_t(TSuit::Spades) + 1
-              && std::size(RankNames) == std::size_t(TRank::Eight) + 1, "a name for every suit and rank");
+// The suits and ranks the cards are drawn in, each with its name as a screen
+// reader says it: Russian names a card's suit in the genitive plural
+// ("шестёрка треф"). The ones defined below are the only ones there are: no
+// number, cast or list makes another (the constructor is private), so no card
+// can show a rank or suit that is not drawn, and each carries its own name.
+class TSuit
+{
+public:
+    static const TSuit Clubs, Diamonds, Hearts, Spades;
+    constexpr std::u16string_view Name() const { return Words; }
+    constexpr bool operator==(const TSuit &) const = default;
+
+private:
+    constexpr explicit TSuit(std::u16string_view words) : Words(words) {}
+    std::u16string_view Words;
+};
+inline constexpr TSuit TSuit::Clubs{u"треф"};
+inline constexpr TSuit TSuit::Diamonds{u"бубен"};
+inline constexpr TSuit TSuit::Hearts{u"червей"};
+inline constexpr TSuit TSuit::Spades{u"пик"};
+
+class TRank
+{
+public:
+    static const TRank Six, Seven, Eight;
+    constexpr std::u16string_view Name() const { return Words; }
+    constexpr bool operator==(const TRank &) const = default;
+
+private:
+    constexpr explicit TRank(std::u16string_view words) : Words(words) {}
+    std::u16string_view Words;
+};
+inline constexpr TRank TRank::Six{u"шестёрка"};
+inline constexpr TRank TRank::Seven{u"семёрка"};
+inline constexpr TRank TRank::Eight{u"восьмёрка"};
 
 // A card's face.
 struct TCard
 {
     TRank Rank;
     TSuit Suit;
+    constexpr bool operator==(const TCard &) const = default;
 };
 
 // What one picture of the card set shows: a card, or (none) the card back.
@@ -61,7 +89,27 @@ constexpr int PictureCount = int(std::size(Faces));
 constexpr int SlotCount = 6;
 constexpr int SecondSetFirst = 6;
 constexpr int CardBack = PictureCount - 1;
-static_assert(!Faces[CardBack] && SecondSetFirst + SlotCount == PictureCount);
+static_assert(SecondSetFirst + SlotCount == PictureCount);
+
+// Picture p is the back exactly where p is CardBack, and shows a card no
+// other picture shows. Where it does not, the build stops in the static_assert
+// below, naming p ("in 'constexpr' expansion of 'FaceFits(p)'").
+constexpr bool FaceFits(int picture)
+{
+    const TFace &face = Faces[picture];
+    if (face.has_value() == (picture == CardBack))
+        throw "the card back is the last picture, and only that one";
+    for (int other = 0; other < PictureCount; ++other)
+        if (other != picture && Faces[other] == face)
+            throw "no two pictures show the same card";
+    return true;
+}
+template <int... Picture>
+constexpr bool EveryFaceFits(std::integer_sequence<int, Picture...>)
+{
+    return (FaceFits(Picture) && ...);
+}
+static_assert(EveryFaceFits(std::make_integer_sequence<int, PictureCount>()));
 
 // What picture 0 ... PictureCount - 1 shows, in words, as a screen reader
 // says it.
