@@ -14,7 +14,8 @@ class TProgramForm;
 // Qt takes a scale the user set as it stands, and a factor of 0, a negative
 // one or infinity makes windows of no size. Such a setting is dropped, with
 // a word why; the window then takes the screen's own density. Must come
-// before the application object.
+// before the application object. RunProgram does it first; public for the
+// tests only (tst_hidpi).
 void DropUnusableScaleSettings();
 
 // Returns the exit status: 0 once the window is closed; 1 when the program

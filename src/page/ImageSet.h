@@ -39,19 +39,19 @@ public:
     // build, so it throws, and the set stays as it was.
     void LoadFolder(const QString &folder);
 
-    // Adds one picture, decoded; it must have the size of the set's first
-    // picture and at most 256 colours, all of the page's palette. Throws
-    // std::invalid_argument.
+    // For the tests only: adds one picture, decoded; it must have the size of
+    // the set's first picture and at most 256 colours, all of the page's
+    // palette. Throws std::invalid_argument.
     void Add(const QImage &picture);
 
     int Count() const { return static_cast<int>(Pictures.size()); }
     // The size of every picture; empty while the set has none.
     QSize Size() const { return PictureSize; }
     bool Masked() const { return Transparency == TTransparency::Masked; }
-    // Picture index as it draws, for a look at it: in RGB32 for an opaque
-    // set, in ARGB32 for a masked one (alpha 0 where the page shows
-    // through); decoded now if it was not. Throws std::runtime_error when it
-    // cannot be decoded.
+    // For the tests only: picture index as it draws, for a look at it: in
+    // RGB32 for an opaque set, in ARGB32 for a masked one (alpha 0 where the
+    // page shows through); decoded now if it was not. Throws
+    // std::runtime_error when it cannot be decoded.
     QImage Picture(int index) const;
 
     // Decodes the first picture not decoded yet; false when there was none.

@@ -106,6 +106,7 @@ public:
     // In page pixels: the design size times the zoom.
     QSize Size() const { return Design * PageZoom; }
     QSize DesignSize() const { return Design; }
+    // For the tests only: the whole zoom the page is drawn at.
     int Zoom() const { return PageZoom; }
 
 private:

@@ -17,7 +17,7 @@ constexpr int Size = 256;
 // cube lacks, then greys to fill the table. Order is fixed; entries are opaque.
 const std::array<QRgb, Size> &Entries();
 
-// True when c (alpha ignored) is one of the entries.
+// For the tests only: true when c (alpha ignored) is one of the entries.
 bool Contains(QRgb c);
 
 // The index of the entry c is (alpha ignored), or -1 when it is none.

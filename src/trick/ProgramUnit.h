@@ -59,14 +59,16 @@ public:
     // The window's components and state, to look at; only the window's own
     // handlers change them.
     const TImageSet &cardList() const { return CardList; }
+    const TPage &page() const { return *Page; }
+    // For the tests and the benchmark only: more of the window's state to
+    // look at, and the whole zoom the page is drawn at, one page pixel to one
+    // device pixel.
     const QTimer *animateTimer() const { return AnimateTimer; }
     const TImageSet &animateList() const { return AnimateList; }
     TStage stage() const { return Stage; }
-    const TPage &page() const { return *Page; }
     qint32 frameNo() const { return FrameNo; }
     qint32 passNo() const { return PassNo; }
     const TCardSlots &cards() const { return Cards; }
-    // The whole zoom the page is drawn at, one page pixel to one device pixel.
     int zoom() const { return ArtZoom; }
 
 signals:
