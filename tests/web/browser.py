@@ -24,8 +24,6 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 
-from requirements import CLIENT_SIZE
-
 ARGS = None  # set by main()
 
 # What a browser that is not a player's must not do here: the sandbox needs
