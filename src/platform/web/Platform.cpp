@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The platform in the browser: Qt for WebAssembly on a page of our own
-// (packaging/web/index.html), which shows what stopped the program and
+// (packaging/web/index.html.in), which shows what stopped the program and
 // speaks each page's notice to a screen reader.
 #include "platform/Platform.h"
 
