@@ -108,67 +108,105 @@ def first_comment(path):
     return found.group(1).strip("\n") + "\n" if found else ""
 
 
-def notices(args, qt_files):
+def opening(args):
+    """The program, its licence, and which of the site's files hold what."""
+    return [
+        f"Orvenna {args.version} in the browser: notices\n",
+        "Orvenna is free software: you can redistribute it and/or modify it under the terms of the GNU "
+        "General Public License as published by the Free Software Foundation, either version 3 of the "
+        "License, or (at your option) any later version (its text is the first of the licence texts "
+        "below). It comes with no warranty.\n",
+        "The program is orvenna.wasm with orvenna.js, which loads it: the parts below are linked into "
+        "them statically. qtloader.js is Qt's, as Qt ships it; index.html and icon.png are Orvenna's own.\n"]
+
+
+def qt(args):
+    """Qt: the licence each part linked in, and the loader, is taken under,
+    of those Qt offers it under, and what linking Qt statically asks."""
     qt_source = read(os.path.join(args.qt, "SOURCE")).strip()
     qt_version = qt_source.split("_")[1].split("+")[0] if "_" in qt_source else ""
-    packages = sbom_packages(args.qt)
-    modules = {p["PackageName"]: p for p in packages if p["PackageName"] in LINKED}
-    emscripten = dpkg_version("emscripten")
+    modules = {p["PackageName"]: p for p in sbom_packages(args.qt) if p["PackageName"] in LINKED}
     loader = os.path.join(args.qt, "plugins", "platforms", "qtloader.js")
     loader_licence = re.search(r"SPDX-License-Identifier: (.*)", read(loader))
-    wanted = []
-    out = []
-    w = out.append
-    w(f"Orvenna {args.version} in the browser: notices\n")
-    w("Orvenna is free software: you can redistribute it and/or modify it under the terms of the GNU "
-      "General Public License as published by the Free Software Foundation, either version 3 of the "
-      "License, or (at your option) any later version (its text is the first of the licence texts "
-      "below). It comes with no warranty.\n")
-    w("The program is orvenna.wasm with orvenna.js, which loads it: the parts below are linked into "
-      "them statically. qtloader.js is Qt's, as Qt ships it; index.html and icon.png are Orvenna's own.\n")
-    w("== Qt\n")
-    w(f"Qt {qt_version}, Copyright (C) The Qt Company Ltd. and other contributors. Qt offers each of "
-      "its parts under the licences its build names; the program takes each under the one named here:\n")
     taken = [f"   {said} ({part}): {licence_taken(modules[part])}, of {modules[part]['PackageLicenseConcluded']}\n"
              for part, said in LINKED.items() if part in modules and not part.startswith("Bundled")]
     if loader_licence:
         taken.append(f"   qtloader.js: {loader_licence.group(1).strip()}, taken under "
                      f"{next((i for i in TAKEN if i in spdx_ids(loader_licence.group(1))), 'its terms')}\n")
-    w("".join(taken))
-    w("The WebAssembly platform plugin and the loader come under the GNU General Public License, "
-      "version 3, not the LGPL: Orvenna, under the GPL version 3 or later, is conveyed under version 3 "
-      "with them, and its whole source is offered below.\n")
-    w("Qt is linked statically. The LGPL-3 allows that where you can change Qt and link the program "
-      "again with your changed Qt: the complete source of Orvenna and of the Qt it was built with, with "
-      "the scripts that built both (packaging/web/build), is offered below, so you can build the site "
-      "again against a Qt of your own. Nothing in this program limits that.\n")
-    w("== Third-party code that Qt compiles in\n")
-    wanted += third_party(w, qt_files)
-    w("== libpng\n")
+    return [
+        "== Qt\n",
+        f"Qt {qt_version}, Copyright (C) The Qt Company Ltd. and other contributors. Qt offers each of "
+        "its parts under the licences its build names; the program takes each under the one named here:\n",
+        "".join(taken),
+        "The WebAssembly platform plugin and the loader come under the GNU General Public License, "
+        "version 3, not the LGPL: Orvenna, under the GPL version 3 or later, is conveyed under version 3 "
+        "with them, and its whole source is offered below.\n",
+        "Qt is linked statically. The LGPL-3 allows that where you can change Qt and link the program "
+        "again with your changed Qt: the complete source of Orvenna and of the Qt it was built with, with "
+        "the scripts that built both (packaging/web/build), is offered below, so you can build the site "
+        "again against a Qt of your own. Nothing in this program limits that.\n"]
+
+
+def compiled_in(qt_files):
+    """The third-party code Qt compiles in, from the attribution files in
+    qt_files, and the SPDX ids of the licences it names without carrying
+    their texts."""
+    out = ["== Third-party code that Qt compiles in\n"]
+    wanted = third_party(out.append, qt_files)
+    return out, wanted
+
+
+def libpng(args):
+    """libpng and its licence, from its upstream tarball."""
     png_tarball = only_tarball(os.path.join(args.sources, "libpng1.6"))
     png_licence = dict(members(png_tarball, lambda path: path == "LICENSE")).get("LICENSE", b"")
-    w(f"libpng, from Debian's source package libpng1.6 ({read(os.path.join(args.png, 'SOURCE')).strip()}), "
-      "is used under its licence:\n")
-    w(png_licence.decode("utf-8", "replace").rstrip() + "\n")
-    w("== zlib\n")
-    w(f"zlib, from Debian's source package zlib ({read(os.path.join(args.zlib, 'SOURCE')).strip()}), "
-      "is used under the zlib licence, as its header says:\n")
-    w(first_comment(os.path.join(args.zlib, "include", "zlib.h")))
-    wanted.append("Zlib")
-    w("== Emscripten's runtime\n")
-    w(f"orvenna.js, and the C and C++ runtime in orvenna.wasm, come from Debian's emscripten {emscripten}: "
-      "emscripten's JavaScript runtime and embind, musl (the C library), libc++ and libc++abi (the C++ "
-      "library), compiler-rt and dlmalloc, used under the licences in emscripten's copyright file:\n")
+    return [
+        "== libpng\n",
+        f"libpng, from Debian's source package libpng1.6 ({read(os.path.join(args.png, 'SOURCE')).strip()}), "
+        "is used under its licence:\n",
+        png_licence.decode("utf-8", "replace").rstrip() + "\n"]
+
+
+def zlib(args):
+    """zlib and its header's notice; its licence's text goes with the
+    licence texts (Zlib)."""
+    return [
+        "== zlib\n",
+        f"zlib, from Debian's source package zlib ({read(os.path.join(args.zlib, 'SOURCE')).strip()}), "
+        "is used under the zlib licence, as its header says:\n",
+        first_comment(os.path.join(args.zlib, "include", "zlib.h"))]
+
+
+def emscripten_runtime():
+    """orvenna.js and the runtime in orvenna.wasm, under the licences in
+    Debian's copyright file of emscripten."""
     copyright = "/usr/share/doc/emscripten/copyright"
     if not os.path.exists(copyright):
         sys.exit(f"notices: {copyright} is missing")
-    w(read(copyright))
-    w("== The lines' letters\n")
-    w("The program draws its lines from ink rendered ahead, a bitmap a line, from PT Sans, Copyright "
-      "(C) 2009 ParaType Ltd., under the ParaType Free Font License. No font of it is in the program.\n")
-    w("== Where the source is\n")
-    out.extend(sources(args))
-    licence_texts(w, os.path.join(qt_files, "LICENSES"), ["GPL-3.0-only", "LGPL-3.0-only"] + wanted)
+    return [
+        "== Emscripten's runtime\n",
+        f"orvenna.js, and the C and C++ runtime in orvenna.wasm, come from Debian's emscripten "
+        f"{dpkg_version('emscripten')}: emscripten's JavaScript runtime and embind, musl (the C library), "
+        "libc++ and libc++abi (the C++ library), compiler-rt and dlmalloc, used under the licences in "
+        "emscripten's copyright file:\n",
+        read(copyright)]
+
+
+def face():
+    """The face the lines' ink was rendered from, which the program does not carry."""
+    return [
+        "== The lines' letters\n",
+        "The program draws its lines from ink rendered ahead, a bitmap a line, from PT Sans, Copyright "
+        "(C) 2009 ParaType Ltd., under the ParaType Free Font License. No font of it is in the program.\n"]
+
+
+def notices(args, qt_files):
+    """notices.txt's paragraphs, a part of the program after another, then
+    where the sources are and the licence texts."""
+    compiled, wanted = compiled_in(qt_files)
+    out = (opening(args) + qt(args) + compiled + libpng(args) + zlib(args) + emscripten_runtime() + face()
+           + sources(args))
+    licence_texts(out.append, os.path.join(qt_files, "LICENSES"), ["GPL-3.0-only", "LGPL-3.0-only"] + wanted + ["Zlib"])
     return out
 
 
@@ -178,6 +216,7 @@ def sources(args):
     configure = " ".join(read(os.path.join(args.qt, "CONFIGURE")).split())
     commit = built_commit(args.project, args.commit)
     return [
+        "== Where the source is\n",
         "The site is built from these sources alone, on Debian 13, by Orvenna's own scripts.\n",
         "Orvenna itself: the Orvenna repository, the one this site was published from, "
         f"at version {args.version}" + (f", commit {commit}" if commit else "") + ". Its "
