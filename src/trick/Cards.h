@@ -20,34 +20,43 @@ namespace CardSet {
 // The suits and ranks the cards are drawn in, each with its name as a screen
 // reader says it: Russian names a card's suit in the genitive plural
 // ("шестёрка треф"). The ones defined below are the only ones there are: no
-// number, cast or list makes another (the constructor is private), so no card
+// number, cast or list makes another (no constructor is public), so no card
 // can show a rank or suit that is not drawn, and each carries its own name.
-class TSuit
+// TKind keeps a rank from being compared with a suit.
+template <class TKind>
+class TDrawn
+{
+public:
+    constexpr std::u16string_view Name() const { return Words; }
+    constexpr bool operator==(const TDrawn &) const = default;
+
+protected:
+    constexpr explicit TDrawn(std::u16string_view words) : Words(words) {}
+
+private:
+    std::u16string_view Words;
+};
+
+class TSuit : public TDrawn<TSuit>
 {
 public:
     static const TSuit Clubs, Diamonds, Hearts, Spades;
-    constexpr std::u16string_view Name() const { return Words; }
-    constexpr bool operator==(const TSuit &) const = default;
 
-private:
-    constexpr explicit TSuit(std::u16string_view words) : Words(words) {}
-    std::u16string_view Words;
+protected:
+    using TDrawn::TDrawn;
 };
 inline constexpr TSuit TSuit::Clubs{u"треф"};
 inline constexpr TSuit TSuit::Diamonds{u"бубен"};
 inline constexpr TSuit TSuit::Hearts{u"червей"};
 inline constexpr TSuit TSuit::Spades{u"пик"};
 
-class TRank
+class TRank : public TDrawn<TRank>
 {
 public:
     static const TRank Six, Seven, Eight;
-    constexpr std::u16string_view Name() const { return Words; }
-    constexpr bool operator==(const TRank &) const = default;
 
-private:
-    constexpr explicit TRank(std::u16string_view words) : Words(words) {}
-    std::u16string_view Words;
+protected:
+    using TDrawn::TDrawn;
 };
 inline constexpr TRank TRank::Six{u"шестёрка"};
 inline constexpr TRank TRank::Seven{u"семёрка"};
