@@ -6,14 +6,11 @@
 #include "desktop/ProgramWindow.h"
 #include "desktop/ScreenFit.h"
 #include "desktop/StartFailure.h"
-#include "page/PngImage.h"
 #include "platform/Platform.h"
 #include "trick/ProgramUnit.h"
 
 #include <QApplication>
 #include <QByteArray>
-#include <QIcon>
-#include <QPixmap>
 #include <QStringList>
 
 #include <cstdio>
@@ -120,8 +117,6 @@ void Start(TProgram &program, char *argv[], std::unique_ptr<TRandomSource> rando
     // The name the desktop entry goes by: a Wayland desktop matches the
     // window to its entry, name and icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVENNA_APP_ID));
-    if (!Platform::IconInProgramFile())
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PngImage::FromResource(QStringLiteral(":/art/icon.png")))));
     Platform::AfterApplication();
 
     // Before anything could make Qt ask for the window's accessible object.

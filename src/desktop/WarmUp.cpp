@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Asks the platform for the busy cursor once, early, and decodes the
-// pictures the first deal does not show.
+// Gives the window its icon once the first deal is on the screen, asks the
+// platform for the busy cursor once, early, and decodes the pictures the
+// first deal does not show.
 #include "desktop/WarmUp.h"
 
+#include "page/PngImage.h"
+#include "platform/Platform.h"
 #include "trick/ProgramUnit.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 #include <QWindow>
 
@@ -26,17 +32,33 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Show) {
-            Window.removeEventFilter(this);
+        if (event->type() == QEvent::Show && !Shown) {
+            Shown = true;
             QTimer::singleShot(Delay, this, [this] {
                 PrepareCursor();
                 PreparePictures();
             });
+        } else if (event->type() == QEvent::Paint && !Painted) {
+            // Posted now, it runs once this paint is on the screen.
+            Painted = true;
+            QTimer::singleShot(0, this, &TWarmUp::GiveIcon);
         }
+        if (Shown && Painted)
+            Window.removeEventFilter(this);
         return false;
     }
 
 private:
+    static void GiveIcon()
+    {
+        // Where the program file carries the icon, the platform shows that.
+        if (Platform::IconInProgramFile())
+            return;
+        const QImage icon = PngImage::FromResource(QStringLiteral(":/art/icon.png"));
+        if (!icon.isNull())
+            QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    }
+
     void PrepareCursor()
     {
         QWindow scratch(Window.screen());
@@ -48,16 +70,16 @@ private:
     {
         if (Window.PreparePicture())
             QTimer::singleShot(0, this, &TWarmUp::PreparePictures);
-        else
-            deleteLater();
     }
 
     TProgramForm &Window;
+    bool Shown = false;
+    bool Painted = false;
 };
 
 } // namespace
 
 void WarmUp(TProgramForm &window)
 {
-    new TWarmUp(window); // owned by the window until it is done
+    new TWarmUp(window); // owned by the window
 }

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the thinking needs, made ready while the user reads the first deal.
+// What the first deal does not need, made ready once it is on the screen.
 #pragma once
 
 class TProgramForm;
 
+// Once window has painted its first deal, the window's icon: decoding it
+// and handing it to the window system (on X11 a property of the window's
+// every pixel) came before the first paint, for a picture the user looks at
+// after the cards. The window system shows it a moment later.
+//
 // A moment after window is first shown, while the user reads the first
 // deal: first the busy cursor, then the pictures the first deal does not
 // show. The platform makes a cursor the first time a window shows it, which

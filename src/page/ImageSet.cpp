@@ -204,7 +204,7 @@ void TImageSet::Prepare(int index) const
         Decoded(index);
 }
 
-void TImageSet::Draw(QImage &page, int index, QPoint at) const
+void TImageSet::Draw(QImage &page, int index, QPoint at, int underneath) const
 {
     if (index < 0 || index >= Count())
         return;
@@ -213,21 +213,25 @@ void TImageSet::Draw(QImage &page, int index, QPoint at) const
     // An 8-bit page takes the palette's index, a 32-bit one its colour.
     const bool indexed = page.format() == QImage::Format_Indexed8;
     const QRgb *const colours = Palette::Table().constData();
+    uchar *const bits = page.bits();
+    const qsizetype stride = page.bytesPerLine();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar *run = picture.Runs.data() + picture.RowStart[static_cast<size_t>(y - at.y())];
-        uchar *row = page.scanLine(y);
+        uchar *const row = bits + y * stride;
         // Runs left of the area are skipped, those across its edges cut.
         for (int x = at.x(); x <= area.right(); ++run) {
             const int length = RunLength(*run);
-            if (!(*run & ClearRun)) {
-                const uchar entry = *++run;
-                const int first = std::max(x, area.left()), end = std::min(x + length, area.right() + 1);
-                if (first < end && indexed)
-                    std::memset(row + first, entry, static_cast<size_t>(end - first));
-                else if (first < end)
-                    std::fill(reinterpret_cast<QRgb *>(row) + first, reinterpret_cast<QRgb *>(row) + end, colours[entry]);
-            }
+            const int first = std::max(x, area.left()), end = std::min(x + length, area.right() + 1);
             x += length;
+            if (*run & ClearRun)
+                continue;
+            const uchar entry = *++run;
+            if (first >= end || entry == underneath)
+                continue;
+            if (indexed)
+                std::memset(row + first, entry, static_cast<size_t>(end - first));
+            else
+                std::fill(reinterpret_cast<QRgb *>(row) + first, reinterpret_cast<QRgb *>(row) + end, colours[entry]);
         }
     }
 }

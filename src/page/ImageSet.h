@@ -63,8 +63,11 @@ public:
 
     // Draws picture index onto page, an Indexed8 image on the palette or an
     // RGB32 one, with its top-left corner at at, clipped to the page. An
-    // index that holds no picture draws nothing. Throws as Picture does.
-    void Draw(QImage &page, int index, QPoint at) const;
+    // index that holds no picture draws nothing. Where the page holds one
+    // palette entry under the whole picture, underneath names it: the
+    // picture's runs of that entry are left as the page has them (most of a
+    // card is the page's white). Throws as Picture does.
+    void Draw(QImage &page, int index, QPoint at, int underneath = -1) const;
 
 private:
     struct TPicture

@@ -53,17 +53,36 @@ QRect TPage::TakeChanged()
 
 namespace {
 
-// Fills row's pixels first to last (inclusive) of band with one palette
-// entry: its index on an 8-bit band, its colour on a 32-bit one.
-void FillRow(QImage &band, int y, int first, int last, uchar entry)
+// A band's rows, filled a run at a time: its format, pixels and the
+// palette's colours are asked for once, not at every run.
+class TBandRows
 {
-    if (band.format() == QImage::Format_Indexed8) {
-        std::memset(band.scanLine(y) + first, entry, static_cast<size_t>(last + 1 - first));
-        return;
+public:
+    explicit TBandRows(QImage &band)
+        : Bits(band.bits())
+        , Stride(band.bytesPerLine())
+        , Indexed(band.format() == QImage::Format_Indexed8)
+        , Colours(Palette::Table().constData())
+    {
     }
-    auto *row = reinterpret_cast<QRgb *>(band.scanLine(y));
-    std::fill(row + first, row + last + 1, Palette::Table()[entry]);
-}
+
+    // Fills row y's pixels first to last (inclusive) with one palette entry:
+    // its index on an 8-bit band, its colour on a 32-bit one.
+    void Fill(int y, int first, int last, uchar entry) const
+    {
+        uchar *const row = Bits + y * Stride;
+        if (Indexed)
+            std::memset(row + first, entry, static_cast<size_t>(last + 1 - first));
+        else
+            std::fill(reinterpret_cast<QRgb *>(row) + first, reinterpret_cast<QRgb *>(row) + last + 1, Colours[entry]);
+    }
+
+private:
+    uchar *const Bits;
+    const qsizetype Stride;
+    const bool Indexed;
+    const QRgb *const Colours;
+};
 
 } // namespace
 
@@ -78,22 +97,24 @@ void TPage::Compose(QImage &band, const QRect &area) const
             continue;
         const QPoint at = item.Rect.topLeft() - area.topLeft();
         if (item.Kind == TPageItem::TKind::Picture) {
-            item.Set->Draw(band, item.Index, at);
+            item.Set->Draw(band, item.Index, at, item.OnWhite ? white : -1);
             continue;
         }
-        // A line: its box white, then each run of ink in its colour.
+        // A line: its box white (where the page is not white already), then
+        // each run of ink in its colour.
         const QRect shown = item.Rect.intersected(area).translated(-area.topLeft());
         const uchar colour = IndexOf(item.Colour);
         const TTextInk &ink = *item.Ink;
+        const TBandRows rows(band);
         for (int y = shown.top(); y <= shown.bottom(); ++y) {
-            FillRow(band, y, shown.left(), shown.right(), white);
+            if (!item.OnWhite)
+                rows.Fill(y, shown.left(), shown.right(), white);
             // Along the row in the ink's own columns.
             const int inkY = y - at.y(), end = shown.right() + 1 - at.x();
             for (int x = ink.NextInk(shown.left() - at.x(), inkY, end); x < end; x = ink.NextInk(x, inkY, end)) {
                 const int first = x;
-                while (x < end && ink.Ink(x, inkY))
-                    ++x;
-                FillRow(band, y, first + at.x(), x - 1 + at.x(), colour);
+                x = ink.InkEnd(x, inkY, end);
+                rows.Fill(y, first + at.x(), x - 1 + at.x(), colour);
             }
         }
     }
@@ -137,6 +158,9 @@ void TPage::Record(TPageItem item, bool opaque)
     // record, which so holds no more than the page shows.
     if (opaque)
         std::erase_if(Shown, [&](const TPageItem &under) { return item.Rect.contains(under.Rect); });
+    item.OnWhite = std::none_of(Shown.begin(), Shown.end(), [&](const TPageItem &under) {
+        return item.Rect.intersects(under.Rect);
+    });
     Shown.push_back(std::move(item));
 }
 

@@ -44,6 +44,9 @@ struct TPageItem
     QColor Colour;
     QRect Rect; // the picture's rectangle, or the line's opaque box
     const TTextInk *Ink = nullptr; // lines: their ink at the page's zoom
+    // Nothing the page shows lies under it: the page is white there, and
+    // its white needs no drawing.
+    bool OnWhite = false;
 };
 
 // The page shows the 256 colours of the halftone palette only: pictures are

@@ -14,8 +14,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <vector>
 
 namespace PngImage {
 
@@ -115,15 +115,15 @@ bool Unfilter(uchar filter, const uchar *row, const uchar *prior, uchar *out, in
 // into rows past the inflated bytes there already (counted here: zlib's own
 // count is 32 bits on Windows). False where the stream is broken; whatever
 // follows the last row is left unread, as libpng leaves it.
-bool InflateChunk(z_stream &stream, const uchar *body, quint32 length, std::vector<uchar> &rows, size_t &inflated)
+bool InflateChunk(z_stream &stream, const uchar *body, quint32 length, uchar *rows, size_t size, size_t &inflated)
 {
     stream.next_in = const_cast<uchar *>(body);
     stream.avail_in = length;
-    while (stream.avail_in > 0 && inflated < rows.size()) {
-        stream.next_out = rows.data() + inflated;
-        stream.avail_out = static_cast<uInt>(std::min<size_t>(rows.size() - inflated, UINT_MAX));
+    while (stream.avail_in > 0 && inflated < size) {
+        stream.next_out = rows + inflated;
+        stream.avail_out = static_cast<uInt>(std::min<size_t>(size - inflated, UINT_MAX));
         const int result = inflate(&stream, Z_NO_FLUSH);
-        inflated = static_cast<size_t>(stream.next_out - rows.data());
+        inflated = static_cast<size_t>(stream.next_out - rows);
         if (result == Z_STREAM_END)
             return true;
         if (result != Z_OK)
@@ -152,10 +152,12 @@ QImage PaletteFromBytes(const QByteArray &bytes)
     if (indexed.isNull())
         return {};
     // Each row is its filter's byte, then its pixels: never more than twice
-    // the image's own bytes, which could be had.
-    std::vector<uchar> rows;
+    // the image's own bytes, which could be had. Left as they come: every
+    // byte is inflated into before it is read.
+    const size_t rowsSize = static_cast<size_t>(height) * static_cast<size_t>(width + 1);
+    std::unique_ptr<uchar[]> rows;
     try {
-        rows.resize(static_cast<size_t>(height) * static_cast<size_t>(width + 1));
+        rows = std::make_unique_for_overwrite<uchar[]>(rowsSize);
     } catch (const std::bad_alloc &) {
         return {};
     }
@@ -193,18 +195,18 @@ QImage PaletteFromBytes(const QByteArray &bytes)
             for (quint32 i = 0; i < length; ++i)
                 table[i] = qRgba(qRed(table[i]), qGreen(table[i]), qBlue(table[i]), body[i]);
         } else if (pixels) {
-            if (table.isEmpty() || pixelsEnded || !InflateChunk(zlib.Stream, body, length, rows, inflated))
+            if (table.isEmpty() || pixelsEnded || !InflateChunk(zlib.Stream, body, length, rows.get(), rowsSize, inflated))
                 return {};
             pixelsBegun = true;
         } else if (std::memcmp(type, "IHDR", 4) == 0 ? !first : !(type[0] & 0x20)) {
             return {}; // a second header, or a critical chunk this reader does not know
         }
     }
-    if (inflated < rows.size())
+    if (inflated < rowsSize)
         return {};
 
     for (int y = 0; y < height; ++y) {
-        const uchar *row = rows.data() + static_cast<size_t>(y) * static_cast<size_t>(width + 1);
+        const uchar *row = rows.get() + static_cast<size_t>(y) * static_cast<size_t>(width + 1);
         if (!Unfilter(row[0], row + 1, y > 0 ? indexed.constScanLine(y - 1) : nullptr, indexed.scanLine(y), width))
             return {};
     }

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <bit>
+
 // The box is the text's full advance wide and reaches from its highest row of
 // ink to its lowest. A box as tall as the face's whole line height would reach
 // into the line 25 pixels below and erase the bottom of this one's
@@ -24,18 +27,25 @@ struct TTextInk
     bool Ink(int x, int y) const { return Bits[y * BytesPerLine + x / 8] & (0x80 >> (x % 8)); }
 
     // The first pixel of row y from x on, short of end, that is ink; end
-    // where there is none. A byte without ink is passed over at once: most
-    // of a line's box is the paper between its letters.
-    int NextInk(int x, int y, int end) const
+    // where there is none. A byte at a time: most of a line's box is the
+    // paper between its letters.
+    int NextInk(int x, int y, int end) const { return NextOf(true, x, y, end); }
+    // The first pixel of row y from x on, short of end, that is paper: where
+    // a run of ink that starts at x ends.
+    int InkEnd(int x, int y, int end) const { return NextOf(false, x, y, end); }
+
+private:
+    int NextOf(bool ink, int x, int y, int end) const
     {
         const uchar *row = Bits + y * BytesPerLine;
+        const uchar flip = ink ? 0x00 : 0xff;
         while (x < end) {
-            if (x % 8 == 0 && row[x / 8] == 0)
-                x += 8;
-            else if (row[x / 8] & (0x80 >> (x % 8)))
-                return x;
-            else
-                ++x;
+            // The byte's pixels from x on, those sought as set bits.
+            const uchar sought = uchar((row[x / 8] ^ flip) & (0xff >> (x % 8)));
+            const int byteStart = x - x % 8;
+            if (sought)
+                return std::min(end, byteStart + std::countl_zero(sought));
+            x = byteStart + 8;
         }
         return end;
     }

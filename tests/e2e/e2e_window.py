@@ -7,6 +7,7 @@ from Xlib import Xatom
 import e2e
 from e2e import ASK_BANDS, FOOTER_BAND, colour_box, colours, stray_pixel
 from requirements import BLUE, CAPTION, CLIENT_SIZE, FIRST_SET, GREEN, ICON_SIZE, LINES, SLOTS, WHITE, slot_box
+from xsession import poll_until
 
 # _MOTIF_WM_HINTS: which fields are set, and the bits of two of them.
 MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 1, 2
@@ -72,6 +73,8 @@ class WindowLook(e2e.SessionTestCase):
 
     def test_icon(self):
         """Guards against a window without the program's own icon."""
+        # The icon comes a moment after the first deal is on the screen.
+        self.assertTrue(poll_until(lambda: self.program.prop('_NET_WM_ICON', Xatom.CARDINAL), 10), 'no icon')
         data = list(self.program.prop('_NET_WM_ICON', Xatom.CARDINAL).value)
         icons = {}
         while len(data) >= 2:

@@ -125,6 +125,11 @@ private slots:
     // paints outside the area it was asked for.
     void pagePaintsAnyPartAsComposed_data();
     void pagePaintsAnyPartAsComposed();
+    // Guards against the white of a picture or of a line's box left out
+    // where something else lies under it: what lay beneath would show
+    // through the card's white or between the letters.
+    void pageCoversWhatLiesUnder_data();
+    void pageCoversWhatLiesUnder();
 };
 
 void TestArt::paletteEntries()
@@ -525,6 +530,54 @@ void TestArt::pagePaintsAnyPartAsComposed()
                                      .arg(y)
                                      .arg(screen.pixel(x, y), 8, 16)
                                      .arg(expected, 8, 16)));
+        }
+}
+
+void TestArt::pageCoversWhatLiesUnder_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("at 1") << 1;
+    QTest::newRow("at 2") << 2;
+}
+
+void TestArt::pageCoversWhatLiesUnder()
+{
+    QFETCH(int, zoom);
+    const TImageSet cards = LoadedCards(zoom);
+    const Req::TLine footer = Req::Line(QStringLiteral("footer")), ask = Req::Line(QStringLiteral("ask1"));
+    TPage page(Req::ClientSize(), zoom, PrerenderedLines::Find);
+    // A card over the start of the footer, then a line across the card.
+    page.SetFont(footer.Points, footer.Colour);
+    page.TextOut(footer.At, footer.Text);
+    const QPoint cardAt = footer.At + QPoint(20, -100);
+    page.Draw(cards, 0, cardAt);
+    page.SetFont(ask.Points, ask.Colour);
+    const QRect box = page.TextOut(cardAt + QPoint(10, 40), ask.Text);
+    QVERIFY(box.intersects(QRect(cardAt * zoom, cards.Size())));
+
+    const QImage shown = page.Image().convertToFormat(QImage::Format_RGB32);
+    const QImage card = cards.Picture(0);
+    const QRgb white = qRgb(255, 255, 255), inked = ask.Colour.rgb();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QPoint p(x, y), inCard = p - cardAt * zoom;
+            QRgb want;
+            if (box.contains(p)) {
+                // The line's box: its ink or white, nothing of the card.
+                if (shown.pixel(p) == white || shown.pixel(p) == inked)
+                    continue;
+                want = white;
+            } else if (card.rect().contains(inCard) && qAlpha(card.pixel(inCard)) != 0) {
+                want = card.pixel(inCard) | 0xff000000; // the card, nothing of the footer
+            } else {
+                continue;
+            }
+            if (shown.pixel(p) != want)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shown.pixel(p), 8, 16)
+                                     .arg(want, 8, 16)));
         }
 }
 
