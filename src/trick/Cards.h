@@ -75,7 +75,7 @@ using TFace = std::optional<TCard>;
 inline constexpr TFace Back = std::nullopt;
 
 // Which card each picture of the card set shows, by index: the one place
-// that says so. The art's generator (art/cards/gen_cards.py) reads this
+// that says so. The art's generator (tools/art/gen_cards.py) reads this
 // table to draw picture NN, and a screen reader's names come from it. The
 // first deal uses pictures 0-5, the second 6-11; no face is in both, which
 // is the whole secret of the trick.

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Generate Orvenna's card pictures: 00.svg ... 11.svg (120 x 167), written
-beside this script; picture NN is picture NN of the card image set. Eleven
-faces (sixes, sevens, eights) and one card back. Which card each picture
-shows is read from the program's own table (CardSet::Faces in
-src/trick/Cards.h), and each SVG names its card in its <title>."""
+"""Generate Orvenna's card pictures: art/cards/00.svg ... 11.svg (120 x 167);
+picture NN is picture NN of the card image set. Eleven faces (sixes, sevens,
+eights) and one card back. Which card each picture shows is read from the
+program's own table (CardSet::Faces in src/trick/Cards.h), and each SVG names
+its card in its <title>.
+Run: /usr/bin/python3 tools/art/gen_cards.py"""
 
 import os
 import re
@@ -16,9 +17,13 @@ RANKS = {6: "six", 7: "seven", 8: "eight"}
 RANK_NUMBERS = {"Six": 6, "Seven": 7, "Eight": 8}
 
 
-def cards(here):
+# The tree's top: this script is tools/art/gen_cards.py.
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def cards():
     """(rank, suit) by index from CardSet::Faces; None is the card back."""
-    header = os.path.join(here, "..", "..", "src", "trick", "Cards.h")
+    header = os.path.join(ROOT, "src", "trick", "Cards.h")
     with open(header, encoding="utf-8") as f:
         table = re.search(r"TFace Faces\[\] = \{(.*?)\n\};", f.read(), re.S).group(1)
     faces = re.findall(r"^\s*(?:TCard\{TRank::(\w+), TSuit::(\w+)\}|(Back)),", table, re.M)
@@ -144,10 +149,9 @@ def svg(name, parts):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    for i, card in enumerate(cards(here)):
+    for i, card in enumerate(cards()):
         parts = back() if card is None else face(*card)
-        with open(os.path.join(here, "%02d.svg" % i), "w") as f:
+        with open(os.path.join(ROOT, "art", "cards", "%02d.svg" % i), "w") as f:
             f.write(svg(title(card), parts))
 
 

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Generate Orvenna's "thinking figure" artwork as plain SVG files.
 
-Writes, next to this script:
+Writes, into art/figure/:
   00.svg ... 05.svg   180x240, a seated cartoon figure, chin on fist, on a
                       flat greyish-blue ground; only the face (eyes, lids,
                       brows, mouth) and a little of the hand change between
@@ -10,13 +10,14 @@ Writes, next to this script:
 
 Standard library only.  Every flat colour is an entry of the program's
 fixed 256-colour palette (the 6x6x6 web cube), no gradients, no text.
-Run: /usr/bin/python3 art/figure/gen_figure.py
+Run: /usr/bin/python3 tools/art/gen_figure.py
 """
 
 import os
 import re
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+# Where the figure's pictures lie: this script is tools/art/gen_figure.py.
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "figure")
 
 # ---------------------------------------------------------------- colours
 BG = "#9999CC"          # flat greyish-blue ground
@@ -340,9 +341,9 @@ def svg_doc(w, h, parts):
 
 def main():
     for n, expr in enumerate(EXPRESSIONS):
-        with open(os.path.join(HERE, "%02d.svg" % n), "w", encoding="utf-8") as f:
+        with open(os.path.join(OUT, "%02d.svg" % n), "w", encoding="utf-8") as f:
             f.write(frame_svg(expr))
-    with open(os.path.join(HERE, "icon.svg"), "w", encoding="utf-8") as f:
+    with open(os.path.join(OUT, "icon.svg"), "w", encoding="utf-8") as f:
         f.write(icon_svg())
 
 
