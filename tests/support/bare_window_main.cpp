@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A bare Qt window of a given fixed size that paints itself white and
 // stays open: what Qt alone prints under a compositor, so that a test can
-// tell Qt's own messages from the program's.
+// tell Qt's own messages from the program's; built for Windows and the
+// browser, the yardstick of the program's start-up there.
 //
 //   orvenna_bare_window WIDTH HEIGHT
 #include <QApplication>
