@@ -78,10 +78,10 @@ std::optional<TScreenCase> FindCase(const std::string &name)
     // The offscreen platform has no panels: only the table's screens without one.
     for (const QJsonValue &v : Req::At(QStringLiteral("screens.cases")).toArray()) {
         const QJsonObject c = v.toObject();
-        if (c.value(u"name").toString().toStdString() == name && c.value(u"top_panel").toInt() == 0) {
-            const qreal ratio = c.value(u"dpi").toInt(96) / 96.0;
-            return TScreenCase{name, QByteArray::number(ratio), {}, ratio, c.value(u"zoom").toInt(),
-                               Req::Size(c.value(u"size"))};
+        if (Req::Field(c, "name").toString().toStdString() == name && Req::Field(c, "top_panel").toInt() == 0) {
+            const qreal ratio = Req::Field(c, "dpi").toInt(96) / 96.0;
+            return TScreenCase{name, QByteArray::number(ratio), {}, ratio, Req::Field(c, "zoom").toInt(),
+                               Req::Size(Req::Field(c, "size"))};
         }
     }
     return std::nullopt;

@@ -60,13 +60,17 @@ void ChangeDpi(const QString &name, int dpi)
         qFatal("tst_screenkeeper: the offscreen platform offers no configuration to change");
     QJsonObject configuration = get(native);
     QJsonArray screens = configuration.value(u"screens").toArray();
+    bool found = false;
     for (auto it = screens.begin(); it != screens.end(); ++it) {
         QJsonObject screen = it->toObject();
         if (screen.value(u"name").toString() == name) {
             screen.insert(u"logicalDpi", dpi);
             *it = screen;
+            found = true;
         }
     }
+    if (!found)
+        qFatal("tst_screenkeeper: the offscreen platform has no screen %s", qPrintable(name));
     configuration.insert(u"screens", screens);
     set(configuration, native);
     QWindowSystemInterface::flushWindowSystemEvents();
