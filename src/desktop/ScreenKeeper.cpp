@@ -65,6 +65,10 @@ TScreenKeeper::TScreenKeeper(TProgramForm &form)
     , PlacesItself(!Platform::DesktopPlacesAndScalesWindows())
     , RatioBeforeShow(RatioOn(form.screen()))
 {
+    // The window's QWindow made now, its platform window still to come: Qt
+    // gives a QWindow it makes at the first show the widget's fixed size but
+    // not its base size, which the platform window then would not tell.
+    Form.setAttribute(Qt::WA_NativeWindow);
     Fit();
     Centre();
     Form.installEventFilter(this);

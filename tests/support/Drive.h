@@ -7,7 +7,7 @@
 #include "trick/ProgramUnit.h"
 
 #include <QLatin1String>
-#include <QMetaObject>
+#include <QMetaMethod>
 #include <QTimer>
 
 // The window's animation timer, by the name the window gives it
@@ -22,11 +22,15 @@ inline QTimer *AnimateTimerOf(const TProgramForm &form)
     return timer;
 }
 
-// One tick now, as if the window's animation timer had just fired: through
-// the window's own connection to it, so the tick is handled as a real one is.
+// One tick now, as if the window's animation timer had just fired: its
+// timeout sent through the window's own connection to it, so the tick is
+// handled as a real one is. The signal is named by its member, which the
+// compiler checks; one that cannot be sent stops the test with a word why.
 inline void Tick(TProgramForm &form)
 {
-    QMetaObject::invokeMethod(AnimateTimerOf(form), "timeout", Qt::DirectConnection);
+    static const QMetaMethod timeout = QMetaMethod::fromSignal(&QTimer::timeout);
+    if (!timeout.isValid() || !timeout.invoke(AnimateTimerOf(form), Qt::DirectConnection))
+        qFatal("Drive.h: the animation timer's timeout could not be sent");
 }
 
 inline void Ticks(TProgramForm &form, int count)

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace Req {
@@ -43,6 +44,16 @@ inline QJsonValue At(const QString &path)
         value = value.toObject().value(key);
     if (value.isUndefined())
         throw std::runtime_error("requirements.json has no " + path.toStdString());
+    return value;
+}
+
+// The field key of an entry of the table (a line, a screen); null where the
+// table says none. A field the table lacks stops the test with a word why.
+inline QJsonValue Field(const QJsonObject &entry, const char *key)
+{
+    const QJsonValue value = entry.value(QLatin1String(key));
+    if (value.isUndefined())
+        throw std::runtime_error(std::string("requirements.json has an entry without ") + key);
     return value;
 }
 
@@ -92,13 +103,13 @@ inline TLine Line(const QString &name)
 {
     for (const QJsonValue &v : At(QStringLiteral("lines")).toArray()) {
         const QJsonObject o = v.toObject();
-        if (o.value(u"name").toString() == name)
+        if (Field(o, "name").toString() == name)
             return {name,
-                    o.value(u"text").toString(),
-                    Point(o.value(u"at")),
-                    o.value(u"points").toInt(),
-                    o.value(u"pixels").toInt(),
-                    Colour(o.value(u"colour").toString())};
+                    Field(o, "text").toString(),
+                    Point(Field(o, "at")),
+                    Field(o, "points").toInt(),
+                    Field(o, "pixels").toInt(),
+                    Colour(Field(o, "colour").toString())};
     }
     throw std::runtime_error("requirements.json has no line " + name.toStdString());
 }
@@ -107,7 +118,7 @@ inline std::vector<TLine> Lines()
 {
     std::vector<TLine> out;
     for (const QJsonValue &v : At(QStringLiteral("lines")).toArray())
-        out.push_back(Line(v.toObject().value(u"name").toString()));
+        out.push_back(Line(Field(v.toObject(), "name").toString()));
     return out;
 }
 

@@ -23,6 +23,9 @@
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QWindow>
+#include <QtCore/private/qmetaobject_p.h>
+#include <QtCore/private/qobject_p.h>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
@@ -75,10 +78,10 @@ std::optional<TScreenCase> FindCase(const std::string &name)
     // The offscreen platform has no panels: only the table's screens without one.
     for (const QJsonValue &v : Req::At(QStringLiteral("screens.cases")).toArray()) {
         const QJsonObject c = v.toObject();
-        if (c.value(u"name").toString().toStdString() == name && c.value(u"top_panel").toInt() == 0) {
-            const qreal ratio = c.value(u"dpi").toInt(96) / 96.0;
-            return TScreenCase{name, QByteArray::number(ratio), {}, ratio, c.value(u"zoom").toInt(),
-                               Req::Size(c.value(u"size"))};
+        if (Req::Field(c, "name").toString().toStdString() == name && Req::Field(c, "top_panel").toInt() == 0) {
+            const qreal ratio = Req::Field(c, "dpi").toInt(96) / 96.0;
+            return TScreenCase{name, QByteArray::number(ratio), {}, ratio, Req::Field(c, "zoom").toInt(),
+                               Req::Size(Req::Field(c, "size"))};
         }
     }
     return std::nullopt;
@@ -89,6 +92,29 @@ QImage DeviceImage(QWidget &widget)
     QImage shown = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
     shown.setDevicePixelRatio(1);
     return shown;
+}
+
+// The pages a window showed (TProgramForm::pageShown) while it was made,
+// seen through Qt's hook into every signal sent (the one Qt Test's -vs
+// prints from): the window is made inside MakeProgramWindow, before anyone
+// could connect to it.
+int PagesShown = 0;
+
+void CountPageShown(QObject *sender, int signal, void **)
+{
+    if (qobject_cast<TProgramForm *>(sender)
+        && QMetaObjectPrivate::signal(sender->metaObject(), signal) == QMetaMethod::fromSignal(&TProgramForm::pageShown))
+        ++PagesShown;
+}
+
+std::unique_ptr<TProgramForm> MadeCountingPages()
+{
+    PagesShown = 0;
+    QSignalSpyCallbackSet counting{CountPageShown, nullptr, nullptr, nullptr};
+    qt_register_signal_spy_callbacks(&counting);
+    auto form = MakeProgramWindow(std::make_unique<TTwisterRandom>(42));
+    qt_register_signal_spy_callbacks(nullptr);
+    return form;
 }
 
 TImageSet Cards(int zoom)
@@ -117,9 +143,17 @@ private slots:
     // Guards against a ratio taken wrong: a zoom not rounded to the
     // nearest whole one, or lowered below 1 by a user's unusable setting.
     void zoomOfTheRatio();
+    // Guards against the first deal drawn at another zoom and then again
+    // at its screen's before the window shows: the window made at its
+    // screen's zoom draws it once.
+    void madeAtTheZoom();
     // Guards against a window sized in the wrong unit: too large or too
     // small on the screen, or a device image that is not the page's.
     void windowCoversThePage();
+    // Guards against size steps counted from no base (at 1.5 openbox keeps
+    // a window to steps of two device pixels: 461 comes out 460): the
+    // window manager is told to count them from the window's own size.
+    void sizeStepsFromItsOwnSize();
     // Guards against a page scaled on its way to the screen, smoothed or
     // blown up: the window's device pixels must be the page's, one to one.
     void devicePixelsAreThePage_data();
@@ -166,6 +200,14 @@ void TestHiDpi::zoomOfTheRatio()
     QCOMPARE(Form->zoom(), Screen.Zoom);
 }
 
+void TestHiDpi::madeAtTheZoom()
+{
+    const std::unique_ptr<TProgramForm> made = MadeCountingPages();
+    QVERIFY(!made->isVisible());
+    QCOMPARE(made->zoom(), Screen.Zoom);
+    QCOMPARE(PagesShown, 1);
+}
+
 void TestHiDpi::windowCoversThePage()
 {
     const QSize device = Req::ClientSize() * Screen.Zoom;
@@ -189,6 +231,11 @@ void TestHiDpi::windowCoversThePage()
     QVERIFY(std::abs(Form->width() * Screen.Ratio - device.width()) <= Screen.Ratio);
     QVERIFY(std::abs(Form->height() * Screen.Ratio - device.height()) <= Screen.Ratio);
     QCOMPARE(Form->minimumSize(), Form->maximumSize());
+}
+
+void TestHiDpi::sizeStepsFromItsOwnSize()
+{
+    QCOMPARE(Form->windowHandle()->baseSize(), Form->size());
 }
 
 void TestHiDpi::devicePixelsAreThePage_data()

@@ -105,10 +105,10 @@ void TestScreenFit::zoom_data()
     // The screens of the requirements, their panels taken off.
     for (const QJsonValue &v : Req::At(QStringLiteral("screens.cases")).toArray()) {
         const QJsonObject c = v.toObject();
-        const QSize screen = Req::Size(c.value(u"size"));
-        const QSize area(screen.width(), screen.height() - c.value(u"top_panel").toInt());
-        QTest::newRow(qPrintable(c.value(u"name").toString()))
-            << c.value(u"dpi").toInt(96) / 96.0 << OpenboxFrame << area << c.value(u"zoom").toInt();
+        const QSize screen = Req::Size(Req::Field(c, "size"));
+        const QSize area(screen.width(), screen.height() - Req::Field(c, "top_panel").toInt());
+        QTest::newRow(qPrintable(Req::Field(c, "name").toString()))
+            << Req::Field(c, "dpi").toInt(96) / 96.0 << OpenboxFrame << area << Req::Field(c, "zoom").toInt();
     }
 
     // At the edge: the frame around the page at 2, exactly filling the area.

@@ -1,16 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window kept whole and centred as its screen changes under it: Qt's
-// offscreen platform with two screens side by side, "a" at a device pixel
-// ratio of 1 and "b" at 2, each 1920 x 1200 logical pixels, changed the way a
-// window system tells Qt of a change (Qt's private window system interface).
+// offscreen platform with three screens side by side, "a" at a device pixel
+// ratio of 1 and "b" and "c" at 2, each 1920 x 1200 logical pixels, changed
+// the way a window system tells Qt of a change (Qt's private window system
+// interface). The ratio of "c" comes from its density (192 dpi), as on X11.
 #include "FormFixture.h"
+#include "platform/Platform.h"
 #include "Requirements.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QWindow>
+
+#include <optional>
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformnativeinterface.h>
 #include <QtGui/qpa/qwindowsysteminterface.h>
 
 namespace {
@@ -38,6 +47,53 @@ void ChangeScreen(QScreen *screen, const QRect &device, const QRect &deviceAvail
     QWindowSystemInterface::flushWindowSystemEvents();
 }
 
+// The screen's density changed, as a user sets the desktop's scale: the
+// offscreen platform's own configuration changed, which it tells Qt of.
+void ChangeDpi(const QString &name, int dpi)
+{
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    using TGet = QJsonObject (*)(QPlatformNativeInterface *);
+    using TSet = void (*)(const QJsonObject &, QPlatformNativeInterface *);
+    const auto get = reinterpret_cast<TGet>(native->nativeResourceForIntegration("configuration"));
+    const auto set = reinterpret_cast<TSet>(native->nativeResourceForIntegration("setConfiguration"));
+    if (!get || !set)
+        qFatal("tst_screenkeeper: the offscreen platform offers no configuration to change");
+    QJsonObject configuration = get(native);
+    QJsonArray screens = configuration.value(u"screens").toArray();
+    bool found = false;
+    for (auto it = screens.begin(); it != screens.end(); ++it) {
+        QJsonObject screen = it->toObject();
+        if (screen.value(u"name").toString() == name) {
+            screen.insert(u"logicalDpi", dpi);
+            *it = screen;
+            found = true;
+        }
+    }
+    if (!found)
+        qFatal("tst_screenkeeper: the offscreen platform has no screen %s", qPrintable(name));
+    configuration.insert(u"screens", screens);
+    set(configuration, native);
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+// For as long as it lives, Qt's platform is named as Qt's Wayland plugin is,
+// so that the program takes the desktop to place and scale its windows.
+class TAsOnWayland
+{
+public:
+    TAsOnWayland()
+        : Was(*QGuiApplicationPrivate::platform_name)
+    {
+        *QGuiApplicationPrivate::platform_name = QStringLiteral("wayland");
+    }
+    ~TAsOnWayland() { *QGuiApplicationPrivate::platform_name = Was; }
+    TAsOnWayland(const TAsOnWayland &) = delete;
+    TAsOnWayland &operator=(const TAsOnWayland &) = delete;
+
+private:
+    const QString Was;
+};
+
 } // namespace
 
 class TestScreenKeeper : public QObject
@@ -58,11 +114,21 @@ private slots:
     // a screen of another density (the screen's change unheard), or that
     // is not whole there.
     void anotherScreenAnotherZoom();
+    // Guards against a window moved to another screen of the same density
+    // keeping a zoom that does not fit there (the move to it unheard).
+    void sameDensitySmallerScreen();
     // Guards against a screen that shrinks under the window leaving it at a
-    // zoom that no longer fits, or off the screen.
+    // zoom that no longer fits (no room left for the frame, either), or off
+    // the screen.
+    void shrunkScreenLowersTheZoom_data();
     void shrunkScreenLowersTheZoom();
+    // Guards against a window that keeps its zoom when the user changes the
+    // density of the screen it is on (the change unheard).
+    void newDensityNewZoom();
     // Guards against a window that the window system resized against its
-    // will staying at that size: it asks for its own again.
+    // will staying at that size: it asks for its own again, also where the
+    // desktop places windows and no move of the program's puts it right.
+    void asksForItsSizeAgain_data();
     void asksForItsSizeAgain();
 
 private:
@@ -77,6 +143,11 @@ void TestScreenKeeper::init()
     QScreen *b = ScreenNamed(QStringLiteral("b"));
     QVERIFY(b);
     ChangeScreen(b, QRect(1920, 0, 3840, 2400), QRect(1920, 0, 3840, 2400));
+    QScreen *c = ScreenNamed(QStringLiteral("c"));
+    QVERIFY(c);
+    ChangeDpi(QStringLiteral("c"), 192);
+    ChangeScreen(c, QRect(5760, 0, 3840, 2400), QRect(5760, 0, 3840, 2400));
+    QCOMPARE(c->devicePixelRatio(), 2.0);
     Form = ShownForm();
     QVERIFY(Form);
     HoldAnimation(*Form);
@@ -123,40 +194,99 @@ void TestScreenKeeper::anotherScreenAnotherZoom()
     QTRY_VERIFY(b->availableGeometry().contains(Form->frameGeometry()));
 }
 
+void TestScreenKeeper::sameDensitySmallerScreen()
+{
+    QScreen *b = ScreenNamed(QStringLiteral("b"));
+    Form->move(b->geometry().topLeft());
+    QTRY_COMPARE(Form->zoom(), 2);
+    // A screen of b's density with room for the page at 1 only (1366 x 768
+    // device pixels of its area); the window moved there by the user.
+    QScreen *c = ScreenNamed(QStringLiteral("c"));
+    ChangeScreen(c, QRect(5760, 0, 3840, 2400), QRect(5760, 0, 1366, 768));
+    Form->move(c->geometry().topLeft());
+    QTRY_COMPARE(Form->screen(), c);
+    QTRY_COMPARE(Form->zoom(), 1);
+    QTRY_VERIFY(c->availableGeometry().contains(Form->frameGeometry()));
+}
+
+void TestScreenKeeper::shrunkScreenLowersTheZoom_data()
+{
+    QTest::addColumn<QRect>("device"); // b's new area, in device pixels
+    QTest::addColumn<QRect>("deviceAvailable");
+    // No room for the page at 2 (992 rows) at all.
+    QTest::newRow("1366 x 768") << QRect(1920, 0, 1366, 768) << QRect(1920, 0, 1366, 768);
+    // Room for the page at 2 and 24 rows more, beside a panel: less than
+    // any window manager's title bar at twice the density.
+    const QSize page = Req::ClientSize() * 2;
+    const QRect justThePage(1920, 0, page.width() + 100, page.height() + 24);
+    QTest::newRow("the page at 2 without a title bar") << QRect(1920, 0, 3840, 2400) << justThePage;
+}
+
 void TestScreenKeeper::shrunkScreenLowersTheZoom()
 {
+    QFETCH(QRect, device);
+    QFETCH(QRect, deviceAvailable);
     QScreen *b = ScreenNamed(QStringLiteral("b"));
     Form->windowHandle()->setScreen(b);
     Form->move(b->geometry().topLeft());
     QTRY_COMPARE(Form->zoom(), 2);
-    // 1366 x 768 device pixels: no room for the page at 2 (992 rows) and a
-    // frame; at 1 the window is half the page's size in logical pixels,
-    // rounded up.
-    ChangeScreen(b, QRect(1920, 0, 1366, 768), QRect(1920, 0, 1366, 768));
+    // At 1 the window is half the page's size in logical pixels, rounded up.
+    ChangeScreen(b, device, deviceAvailable);
     QTRY_COMPARE(Form->zoom(), 1);
     const QSize half((Req::ClientSize().width() + 1) / 2, (Req::ClientSize().height() + 1) / 2);
     QCOMPARE(Form->size(), half);
     QTRY_COMPARE(Form->frameGeometry(), CentredOn(b->availableGeometry(), *Form));
 }
 
+void TestScreenKeeper::newDensityNewZoom()
+{
+    QScreen *c = ScreenNamed(QStringLiteral("c"));
+    Form->move(c->geometry().topLeft());
+    QTRY_COMPARE(Form->zoom(), 2);
+    // The desktop's scale set from 200 % to 100 %: the same screen at 96 dpi.
+    ChangeDpi(QStringLiteral("c"), 96);
+    QCOMPARE(c->devicePixelRatio(), 1.0);
+    QTRY_COMPARE(Form->zoom(), 1);
+    QCOMPARE(Form->size(), Req::ClientSize());
+    QCOMPARE(Form->page().Image().size(), Req::ClientSize());
+}
+
+void TestScreenKeeper::asksForItsSizeAgain_data()
+{
+    QTest::addColumn<bool>("wayland");
+    QTest::newRow("where the program places its window") << false;
+    QTest::newRow("where the desktop places it") << true;
+}
+
 void TestScreenKeeper::asksForItsSizeAgain()
 {
+    QFETCH(bool, wayland);
+    std::optional<TAsOnWayland> asOnWayland;
+    if (wayland) {
+        asOnWayland.emplace();
+        QVERIFY(Platform::DesktopPlacesAndScalesWindows());
+        Form = ShownForm();
+        QVERIFY(Form);
+        HoldAnimation(*Form);
+    }
     const QRect was = Form->geometry();
     QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
         Form->windowHandle(), QRect(was.topLeft(), QSize(300, 300)));
     QCOMPARE(Form->size(), QSize(300, 300));
     QTRY_COMPARE(Form->size(), Req::ClientSize());
+    Form.reset();
 }
 
 int main(int argc, char *argv[])
 {
-    // Two screens in device pixels, and nothing of the caller's scaling but
-    // the test's own.
+    // Three screens in device pixels, and nothing of the caller's scaling
+    // but the test's own.
     QTemporaryFile config;
     if (!config.open())
         return 2;
     config.write(R"({"screens":[{"name":"a","x":0,"y":0,"width":1920,"height":1200},)"
-                 R"({"name":"b","x":1920,"y":0,"width":3840,"height":2400}]})");
+                 R"({"name":"b","x":1920,"y":0,"width":3840,"height":2400},)"
+                 R"({"name":"c","x":5760,"y":0,"width":3840,"height":2400,"logicalDpi":192}]})");
     config.flush();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     for (const char *v : {"QT_SCALE_FACTOR", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_ENABLE_HIGHDPI_SCALING",
