@@ -158,7 +158,7 @@ bool TScreenKeeper::eventFilter(QObject *watched, QEvent *event)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     case QEvent::DevicePixelRatioChange:
         // Qt 6.6 tells a window whose ratio changed on the same screen;
-        // before it, the screen's density signals (Watch) stand in. Qt's
+        // before it, the screen's new geometry (Watch) stands in. Qt's
         // Wayland plugin tells it while it is still taking in the new scale.
         HeardRatio = true;
         KeepSoon();
@@ -246,10 +246,11 @@ void TScreenKeeper::Watch(QScreen *screen)
     Watched = screen;
     if (!screen)
         return;
+    // A new density that changes the ratio changes the screen's logical
+    // geometry too, and Qt tells that after the new density: kept on the
+    // density's own signal, the window was centred on the area it had left.
     connect(screen, &QScreen::geometryChanged, this, &TScreenKeeper::Keep);
     connect(screen, &QScreen::availableGeometryChanged, this, &TScreenKeeper::Keep);
-    connect(screen, &QScreen::logicalDotsPerInchChanged, this, &TScreenKeeper::Keep);
-    connect(screen, &QScreen::physicalDotsPerInchChanged, this, &TScreenKeeper::Keep);
 }
 
 void TScreenKeeper::Keep()

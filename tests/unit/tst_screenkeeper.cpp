@@ -123,7 +123,9 @@ private slots:
     void shrunkScreenLowersTheZoom_data();
     void shrunkScreenLowersTheZoom();
     // Guards against a window that keeps its zoom when the user changes the
-    // density of the screen it is on (the change unheard).
+    // density of the screen it is on (the change unheard), or that, grown
+    // or shrunk for it, is centred on the screen's area as it was before.
+    void newDensityNewZoom_data();
     void newDensityNewZoom();
     // Guards against a window that the window system resized against its
     // will staying at that size: it asks for its own again, also where the
@@ -238,17 +240,34 @@ void TestScreenKeeper::shrunkScreenLowersTheZoom()
     QTRY_COMPARE(Form->frameGeometry(), CentredOn(b->availableGeometry(), *Form));
 }
 
+void TestScreenKeeper::newDensityNewZoom_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("resized");
+    // The desktop's scale set from 200 % to 100 % or 150 %: the same screen
+    // at 96 or 144 dpi, whose page comes at 1 (the window as large as it
+    // was, in logical pixels) or, 1.5 rounded up, at 2 (a larger window).
+    QTest::newRow("200 % to 100 %") << 96 << 1 << false;
+    QTest::newRow("200 % to 150 %") << 144 << 2 << true;
+}
+
 void TestScreenKeeper::newDensityNewZoom()
 {
+    QFETCH(int, dpi);
+    QFETCH(int, zoom);
+    QFETCH(bool, resized);
     QScreen *c = ScreenNamed(QStringLiteral("c"));
     Form->move(c->geometry().topLeft());
     QTRY_COMPARE(Form->zoom(), 2);
-    // The desktop's scale set from 200 % to 100 %: the same screen at 96 dpi.
-    ChangeDpi(QStringLiteral("c"), 96);
-    QCOMPARE(c->devicePixelRatio(), 1.0);
-    QTRY_COMPARE(Form->zoom(), 1);
-    QCOMPARE(Form->size(), Req::ClientSize());
-    QCOMPARE(Form->page().Image().size(), Req::ClientSize());
+    ChangeDpi(QStringLiteral("c"), dpi);
+    QCOMPARE(c->devicePixelRatio(), dpi / 96.0);
+    QTRY_COMPARE(Form->zoom(), zoom);
+    QCOMPARE(Form->page().Image().size(), Req::ClientSize() * zoom);
+    if (resized)
+        QTRY_COMPARE(Form->frameGeometry(), CentredOn(c->availableGeometry(), *Form));
+    else
+        QVERIFY2(c->availableGeometry().contains(Form->frameGeometry()), "the window left the screen");
 }
 
 void TestScreenKeeper::asksForItsSizeAgain_data()
