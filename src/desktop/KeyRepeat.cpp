@@ -16,7 +16,8 @@ bool TKeyRepeatFilter::eventFilter(QObject *, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool repeat = key->isAutoRepeat() || key->key() == HeldKey
+        // The repeats Qt marks, the window passes over itself.
+        const bool repeat = key->key() == HeldKey
             || (key->key() == ReleasedKey && key->timestamp() != 0 && key->timestamp() == ReleasedAt);
         HeldKey = key->key();
         return repeat;

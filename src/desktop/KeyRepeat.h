@@ -6,8 +6,9 @@
 
 class QWidget;
 
-// Keeps a held key's repeats from the window. Qt marks the repeats it
-// recognises. On X11 the program asks for repeats as presses alone (see
+// Keeps from the window the repeats of a held key that Qt does not mark as
+// repeats (those it marks, the window passes over itself). On X11 the
+// program asks for repeats as presses alone (see
 // Platform::AfterApplication), so a press of a key that is still down is
 // one. Where the server does not oblige, it sends a release and a press at
 // one instant; keys that Qt's accessibility bridge passes on carry no time,

@@ -73,6 +73,10 @@ private slots:
     // taken for the other's repeat.
     void keys_data();
     void keys();
+    // Guards against the trick's window moving on at a repeat that Qt marks
+    // as one, where no filter of the desktop's stands before it: the
+    // window's own rule.
+    void markedRepeatOnTheWindowAlone();
 };
 
 void TestKeyRepeat::keys_data()
@@ -118,6 +122,19 @@ void TestKeyRepeat::keys()
     const TProgramForm::TStage after[] = {TProgramForm::TStage::Reveal, TProgramForm::TStage::FirstDeal,
                                           TProgramForm::TStage::Thinking};
     QCOMPARE(form->stage(), after[presses]);
+}
+
+void TestKeyRepeat::markedRepeatOnTheWindowAlone()
+{
+    TProgramForm form(std::make_unique<TTwisterRandom>(42));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Play(form, 20);
+    QCOMPARE(form.stage(), TProgramForm::TStage::Reveal);
+    Send(form, Down(Qt::Key_Space, 1000, true));
+    QCOMPARE(form.stage(), TProgramForm::TStage::Reveal);
+    Send(form, Down(Qt::Key_Space, 2000));
+    QCOMPARE(form.stage(), TProgramForm::TStage::FirstDeal);
 }
 
 QTEST_MAIN(TestKeyRepeat)
