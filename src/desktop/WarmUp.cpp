@@ -51,7 +51,8 @@ protected:
 private:
     static void GiveIcon()
     {
-        // Where the program file carries the icon, the platform shows that.
+        // Where the platform shows an icon of its own (the program file's,
+        // the page's favicon), the window needs none.
         if (Platform::IconInProgramFile())
             return;
         const QImage icon = PngImage::FromResource(QStringLiteral(":/art/icon.png"));

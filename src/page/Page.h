@@ -50,7 +50,7 @@ struct TPageItem
 };
 
 // The page shows the 256 colours of the halftone palette only: pictures are
-// reduced to the palette when the program is built, and text is drawn
+// reduced to the palette when the art is made, and text is drawn
 // unsmoothed in palette colours. It keeps no pixels, only the record of what
 // it shows: each paint composes a band of rows at a time from the record and
 // puts it on the screen (Paint), so the whole page is never held (an 8-bit

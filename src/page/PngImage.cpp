@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reads PNGs: palette PNGs as the build writes them, the program's own, by
+// Reads PNGs: palette PNGs as the art is made, the program's own, by
 // walking their chunks and inflating their pixels through zlib; any other
 // through libpng's simplified reader.
 #include "page/PngImage.h"

@@ -11,7 +11,7 @@
 namespace PngImage {
 
 // Decodes a PNG held in a resource: a palette PNG of one byte a pixel, not
-// interlaced (as the build writes the program's pictures), into Indexed8 with
+// interlaced (as the program's pictures are made), into Indexed8 with
 // its colour table, any other into ARGB32. A null image when the resource is
 // missing or holds no PNG. A palette PNG's chunks are checked by their CRCs,
 // but its pixels are not summed again once inflated.

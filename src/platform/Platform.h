@@ -21,8 +21,10 @@ void BeforeApplication();
 // Once the application object stands, before the window is made.
 void AfterApplication();
 
-// Whether the program's file carries its icon in every size the desktop
-// shows (Windows); elsewhere the window is given the icon of its resources.
+// Whether the platform shows an icon of its own for the program: the
+// program file's, in every size the desktop shows (Windows), or the page's
+// favicon (the browser); elsewhere the window is given the icon of its
+// resources.
 bool IconInProgramFile();
 
 // Whether there is a display to open, as far as the environment tells

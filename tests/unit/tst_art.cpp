@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The palette, the image set, and the finished pictures compiled into the
-// program: sizes, masks, colours and the cards' suits.
+// The palette, the image set, the finished pictures compiled into the
+// program (sizes, masks, colours and the cards' suits), the lines' committed
+// ink, and the page composed from them.
 #include "FaceInk.h"
 #include "PageCheck.h"
 #include "Requirements.h"
