@@ -6,8 +6,8 @@ the first deal, the figure thinking and the reveal exactly as
 docs/screenshots/ hold them at a device pixel ratio of 1; at a ratio of 2,
 and of 1.5 rounded up, the page is drawn at a zoom of 2, sharp, as
 corner-2x.png, with nothing but white beside it; in a viewport
-narrower than the page (a phone held upright) the whole page shows, scaled
-down, centred, never cut.
+narrower than the page (a phone held upright) the page is drawn at the
+zoom that fits, whole on the screen, centred, never cut.
 
   python3 tests/web/test_pixels.py --fixed-deal-site build-web/site-fixed-deal --screenshots docs/screenshots ...
 """
@@ -18,7 +18,7 @@ from PIL import ImageChops
 import browser
 from browser import WebTestCase
 from e2e import Art, colours, red_line, stage_of
-from requirements import CLIENT_SIZE, WHITE
+from requirements import CLIENT_SIZE, WHITE, slot_box
 from screenshots import CORNER, client_in, committed
 
 THINKING_PICTURE = 5    # thinking.png shows the figure's fifth picture
@@ -93,7 +93,28 @@ class Pixels(WebTestCase):
         self.assertLessEqual(abs(x - (width - w) / 2), 0.5)
         self.assertEqual(page.js('return [scrollX, scrollY, document.documentElement.scrollWidth <= innerWidth];'),
                          [0, 0, True])
-        # Still a trick: a click on the scaled page starts the thinking.
+        # What the screen shows (the visual viewport, in the page's CSS
+        # pixels) holds the whole place: a phone's browser widens the page's
+        # layout to a place that runs over the screen, and shows a part.
+        left, top, shown_w, shown_h = page.js('const v = visualViewport; return [v.offsetLeft, v.offsetTop, v.width, v.height];')
+        self.assertGreaterEqual(x, left - 0.5)
+        self.assertLessEqual(x + w, left + shown_w + 0.5, 'the page runs off the right of the screen')
+        self.assertGreaterEqual(y, top - 0.5)
+        self.assertLessEqual(y + h, top + shown_h + 0.5, 'the page runs off the bottom of the screen')
+        # The page drawn whole in it: the bottom-right slot's card has its
+        # right edge on the screen where the place puts it (a page the
+        # program drew for a smaller screen lies cut, in a corner of it).
+        shot = page.shot()
+        to_device = shot.width / shown_w
+        _, card_top, card_right, card_bottom = slot_box(5)
+        edge = [round((x - left + w * (card_right - 3) / CLIENT_SIZE[0]) * to_device),
+                round((y - top + h * (card_top + 40) / CLIENT_SIZE[1]) * to_device),
+                round((x - left + w * card_right / CLIENT_SIZE[0]) * to_device),
+                round((y - top + h * (card_bottom - 40) / CLIENT_SIZE[1]) * to_device)]
+        self.assertLessEqual(edge[2], shot.width)
+        self.assertLessEqual(edge[3], shot.height)
+        self.assertNotEqual(colours(shot, tuple(edge)), {WHITE}, "no card's edge at the bottom-right slot")
+        # Still a trick: a click on the page starts the thinking.
         page.click(w / 2, h * 190 / CLIENT_SIZE[1])
         page.wait_for('the thinking', 30, lambda p: colours(p, (0, 0, p.width, p.height // 2)) != colours(p))
 
