@@ -5,9 +5,8 @@
 
 #include "platform/Platform.h"
 #include "platform/ScreenReaderWatch.h"
-#include "trick/Cards.h"
-#include "trick/ProgramUnit.h"
-#include "trick/Texts.h"
+#include "trick/Words.h"
+#include "window/FormWindow.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -38,8 +37,6 @@ const QString NoticeEvent = QStringLiteral("object:announcement");
 const QString NoticeEvent = QStringLiteral("object:state-changed:showing");
 #endif
 
-const QString FigureName = QStringLiteral("задумчивая фигурка");
-
 // Whether a screen reader may be listening: where Qt says so, and always
 // where it cannot tell (the browser).
 bool Listening()
@@ -47,43 +44,9 @@ bool Listening()
     return QAccessible::isActive() || Platform::AccessibilityAlwaysOn();
 }
 
-// One thing the page shows, as the accessible objects tell it apart from
-// every other: what it is, and where it lies.
-struct TItemOnPage
+QString FromUtf8(const std::string &words)
 {
-    enum class TKind { Card, Figure, Line, Footer };
-    TKind Kind;
-    const TPageItem *Drawn;
-
-    // The figure stays one object while its pictures follow each other.
-    using TKey = std::tuple<TKind, int, QString, int, int, int, int>;
-    TKey Key() const
-    {
-        const QRect &r = Drawn->Rect;
-        return {Kind, Kind == TKind::Card ? Drawn->Index : -1, Drawn->Text, r.x(), r.y(), r.width(), r.height()};
-    }
-    bool Announced() const { return Kind == TKind::Card || Kind == TKind::Line; }
-};
-
-// What the page shows now, as composing it left it, in reading order: from
-// the top down, and from left to right along a row.
-std::vector<TItemOnPage> PageItems(const TProgramForm &form)
-{
-    using TKind = TItemOnPage::TKind;
-    std::vector<TItemOnPage> items;
-    for (const TPageItem &drawn : form.page().Items()) {
-        TKind kind = TKind::Line;
-        if (drawn.Kind == TPageItem::TKind::Picture)
-            kind = drawn.Set == &form.cardList() ? TKind::Card : TKind::Figure;
-        else if (drawn.Text == Texts::Footer.Text)
-            kind = TKind::Footer;
-        items.push_back({kind, &drawn});
-    }
-    std::stable_sort(items.begin(), items.end(), [](const TItemOnPage &a, const TItemOnPage &b) {
-        const QRect &ra = a.Drawn->Rect, &rb = b.Drawn->Rect;
-        return std::pair(ra.top(), ra.left()) < std::pair(rb.top(), rb.left());
-    });
-    return items;
+    return QString::fromUtf8(words.data(), qsizetype(words.size()));
 }
 
 class TFormAccessible;
@@ -95,15 +58,17 @@ class TFormAccessible;
 class TItemAccessible : public QAccessibleInterface
 {
 public:
-    TItemAccessible(const TFormAccessible &owner, QAccessible::Role role, QString name, QRect box)
-        : Owner(owner)
+    TItemAccessible(const TFormAccessible &owner, QAccessible::Role role, Words::TItem word)
+        : Word(std::move(word))
+        , Owner(owner)
         , Role(role)
-        , Name(std::move(name))
-        , Box(box)
+        , Name(FromUtf8(Word.Name))
+        , Box(Word.Rect.X, Word.Rect.Y, Word.Rect.Width, Word.Rect.Height)
     {
     }
 
-    bool Announced = false;
+    // What it is on the page; a notice is none of it.
+    const Words::TItem Word;
     void SetName(const QString &name) { Name = name; }
 
     bool isValid() const override;
@@ -132,7 +97,7 @@ private:
 class TFormAccessible : public QAccessibleWidget
 {
 public:
-    explicit TFormAccessible(TProgramForm *form)
+    explicit TFormAccessible(TFormWindow *form)
         : QAccessibleWidget(form, QAccessible::Window)
         , Follower(std::make_unique<QObject>())
     {
@@ -141,13 +106,13 @@ public:
         // little after it is shown, and of two shows of one object close
         // together it keeps only the last.
         for (TItemAccessible *&notice : Notices) {
-            notice = new TItemAccessible(*this, QAccessible::Notification, QString(), QRect());
+            notice = new TItemAccessible(*this, QAccessible::Notification, {Words::TItem::TKind::Line, {}, {}});
             QAccessible::registerAccessibleInterface(notice);
         }
 #endif
         // Each new page, once it is on the screen; the connection goes with
         // this object, so a window nobody asked about pays one empty signal.
-        QObject::connect(form, &TProgramForm::pageShown, Follower.get(), [this] {
+        QObject::connect(form, &TFormWindow::pageShown, Follower.get(), [this] {
             if (Listening())
                 Announce(Follow());
         });
@@ -163,7 +128,7 @@ public:
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(item));
     }
 
-    TProgramForm *Form() const { return static_cast<TProgramForm *>(widget()); }
+    TFormWindow *Form() const { return static_cast<TFormWindow *>(widget()); }
 
     int childCount() const override
     {
@@ -221,7 +186,7 @@ public:
         if (!isValid())
             return {};
         std::vector<TItemAccessible *> now;
-        for (const TItemOnPage &item : PageItems(*Form()))
+        for (const Words::TItem &item : Words::OnPage(Form()->form()))
             now.push_back(ItemFor(item));
         if (now == Shown)
             return {};
@@ -259,15 +224,12 @@ public:
     // Says the lines among items, then the cards, as one notice.
     void Announce(const std::vector<TItemAccessible *> &items)
     {
-        QStringList lines, cards;
+        std::vector<Words::TItem> said;
         for (const TItemAccessible *item : items)
-            if (item->Announced)
-                (item->role() == QAccessible::Graphic ? cards : lines) << item->text(QAccessible::Name);
-        if ((lines.isEmpty() && cards.isEmpty()) || !Listening())
+            said.push_back(item->Word);
+        const QString words = FromUtf8(Words::Notice(said));
+        if (words.isEmpty() || !Listening())
             return;
-        if (!cards.isEmpty())
-            lines << cards.join(QStringLiteral(", "));
-        const QString words = lines.join(u'\n');
         // Where no reader hears Qt's notice (the browser), the platform says
         // the same words.
         Platform::Announce(words);
@@ -293,40 +255,21 @@ public:
     }
 
 private:
-    TItemAccessible *ItemFor(const TItemOnPage &item) const
+    TItemAccessible *ItemFor(const Words::TItem &item) const
     {
         // Every item ever shown is kept, unchanged, until the window goes:
         // at most the twelve cards in six slots, the lines and the figure.
         // A screen reader may still ask about an item after being told it
         // left, and keeps what it has read under the item's path: a path
         // never comes to name another card.
-        TItemAccessible *&found = Items[item.Key()];
+        TItemAccessible *&found = Items[{int(item.Kind), item.Name, item.Rect.X, item.Rect.Y, item.Rect.Width,
+                                         item.Rect.Height}];
         if (!found) {
-            found = Make(item);
+            const bool graphic = item.Kind == Words::TItem::TKind::Card || item.Kind == Words::TItem::TKind::Figure;
+            found = new TItemAccessible(*this, graphic ? QAccessible::Graphic : QAccessible::StaticText, item);
             QAccessible::registerAccessibleInterface(found);
         }
         return found;
-    }
-
-    TItemAccessible *Make(const TItemOnPage &item) const
-    {
-        using TKind = TItemOnPage::TKind;
-        const TPageItem &drawn = *item.Drawn;
-        TItemAccessible *made = nullptr;
-        switch (item.Kind) {
-        case TKind::Card:
-            made = new TItemAccessible(*this, QAccessible::Graphic, CardSet::PictureName(drawn.Index), drawn.Rect);
-            break;
-        case TKind::Figure:
-            made = new TItemAccessible(*this, QAccessible::Graphic, FigureName, drawn.Rect);
-            break;
-        case TKind::Line:
-        case TKind::Footer:
-            made = new TItemAccessible(*this, QAccessible::StaticText, drawn.Text, drawn.Rect);
-            break;
-        }
-        made->Announced = item.Announced();
-        return made;
     }
 
     std::unique_ptr<QObject> Follower; // holds the connection to the window's pages
@@ -334,7 +277,7 @@ private:
     std::array<TItemAccessible *, 2> Notices{};
     size_t NextNotice = 0;
 #endif
-    mutable std::map<TItemOnPage::TKey, TItemAccessible *> Items;
+    mutable std::map<std::tuple<int, std::string, int, int, int, int>, TItemAccessible *> Items;
     mutable std::vector<TItemAccessible *> Shown; // the children, in reading order
 };
 
@@ -359,7 +302,7 @@ QRect TItemAccessible::rect() const
         return {};
     // The page's pixels are the screen's device pixels; assistive
     // technology, like the rest of Qt, counts in logical ones.
-    const TProgramForm &form = *Owner.Form();
+    const TFormWindow &form = *Owner.Form();
     return LogicalCover(Box, form.devicePixelRatioF()).translated(form.mapToGlobal(QPoint(0, 0)));
 }
 
@@ -373,8 +316,8 @@ QAccessible::State TItemAccessible::state() const
 
 QAccessibleInterface *Factory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String(TProgramForm::staticMetaObject.className()))
-        if (auto *form = qobject_cast<TProgramForm *>(object))
+    if (className == QLatin1String(TFormWindow::staticMetaObject.className()))
+        if (auto *form = qobject_cast<TFormWindow *>(object))
             return new TFormAccessible(form);
     return nullptr;
 }
@@ -385,7 +328,7 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
 class TPageTeller : public QObject
 {
 public:
-    explicit TPageTeller(TProgramForm &form)
+    explicit TPageTeller(TFormWindow &form)
         : QObject(&form)
         , Form(form)
     {
@@ -435,7 +378,7 @@ private:
             window->AnnouncePage();
     }
 
-    TProgramForm &Form;
+    TFormWindow &Form;
     bool Watching = false;
 };
 
@@ -448,7 +391,7 @@ void InstallFactory()
     QAccessible::installFactory(Factory);
 }
 
-void TellPages(TProgramForm &form)
+void TellPages(TFormWindow &form)
 {
     new TPageTeller(form); // owned by the window
 }

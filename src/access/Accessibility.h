@@ -5,13 +5,13 @@
 // asks for it.
 #pragma once
 
-class TProgramForm;
+class TFormWindow;
 
 namespace Accessibility {
 
 // Lets Qt ask for the window's accessible objects once assistive technology
 // wants them. Builds nothing itself. The window's object follows each new
-// page (TProgramForm::pageShown) and tells assistive technology what is new
+// page (TFormWindow::pageShown) and tells assistive technology what is new
 // on it, in one notice: its lines, then its cards in slot order.
 void InstallFactory();
 
@@ -19,6 +19,6 @@ void InstallFactory();
 // window: when the window becomes the active one, and when a reader starts
 // while it is (the platform's watch for a reader starts once the window's
 // first paint is done). The window owns what this makes.
-void TellPages(TProgramForm &form);
+void TellPages(TFormWindow &form);
 
 } // namespace Accessibility

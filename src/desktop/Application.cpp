@@ -7,7 +7,7 @@
 #include "desktop/ScreenFit.h"
 #include "desktop/StartFailure.h"
 #include "platform/Platform.h"
-#include "trick/ProgramUnit.h"
+#include "window/FormWindow.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -100,12 +100,12 @@ struct TProgram
 {
     int ArgumentCount = 0;
     std::optional<QApplication> Application;
-    std::unique_ptr<TProgramForm> Form;
+    std::unique_ptr<TFormWindow> Form;
 };
 
 // Everything up to the window on the screen; throws what fails on the way.
 void Start(TProgram &program, char *argv[], std::unique_ptr<TRandomSource> random,
-           const std::function<void(TProgramForm &)> &beforeShow)
+           const std::function<void(TFormWindow &)> &beforeShow)
 {
     Platform::BeforeApplication();
     StartHolding();
@@ -122,11 +122,11 @@ void Start(TProgram &program, char *argv[], std::unique_ptr<TRandomSource> rando
     // Before anything could make Qt ask for the window's accessible object.
     Accessibility::InstallFactory();
     program.Form = MakeProgramWindow(std::move(random));
-    TProgramForm &form = *program.Form;
+    TFormWindow &form = *program.Form;
     Accessibility::TellPages(form);
     // What goes wrong later, a picture first drawn that cannot be decoded,
     // ends the program the same way.
-    QObject::connect(&form, &TProgramForm::failed, &form, [](const QString &what) {
+    QObject::connect(&form, &TFormWindow::failed, &form, [](const QString &what) {
         Failed(what);
         QCoreApplication::exit(1);
     });
@@ -154,7 +154,7 @@ void DropUnusableScaleSettings()
 }
 
 int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
-               const std::function<void(TProgramForm &)> &beforeShow)
+               const std::function<void(TFormWindow &)> &beforeShow)
 {
     DropUnusableScaleSettings();
     // What fails on the way (a picture that cannot be read, a pipe that

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class TProgramForm;
+class TFormWindow;
 
 // Qt takes a scale the user set as it stands, and a factor of 0, a negative
 // one or infinity makes windows of no size. Such a setting is dropped, with
@@ -28,4 +28,4 @@ void DropUnusableScaleSettings();
 // its own from the clock), and beforeShow, which sees the window just before
 // it is first shown (the benchmark's probe hooks in there).
 int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random = nullptr,
-               const std::function<void(TProgramForm &)> &beforeShow = {});
+               const std::function<void(TFormWindow &)> &beforeShow = {});

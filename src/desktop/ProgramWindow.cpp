@@ -6,14 +6,15 @@
 #include "desktop/ScreenKeeper.h"
 #include "desktop/WarmUp.h"
 #include "platform/Platform.h"
+#include "trick/EmbeddedArt.h"
 
 #include <QGuiApplication>
 
-std::unique_ptr<TProgramForm> MakeProgramWindow(std::unique_ptr<TRandomSource> random)
+std::unique_ptr<TFormWindow> MakeProgramWindow(std::unique_ptr<TRandomSource> random)
 {
     // The first deal is drawn at once at the zoom of the screen the window
     // will show on, so that nothing is drawn twice at start.
-    auto form = std::make_unique<TProgramForm>(std::move(random), ZoomOn(QGuiApplication::primaryScreen()));
+    auto form = std::make_unique<TFormWindow>(EmbeddedArt(), ZoomOn(QGuiApplication::primaryScreen()), std::move(random));
     // A title and a close button only; on Windows a fixed dialog frame too,
     // without the sizing border Windows gives a window by default (the
     // other platforms take the fixed size alone).

@@ -2,7 +2,7 @@
 // The trick's window made ready for the desktop it shows on.
 #pragma once
 
-#include "trick/ProgramUnit.h"
+#include "window/FormWindow.h"
 #include "trick/RandomSource.h"
 
 #include <memory>
@@ -13,4 +13,4 @@
 // and the pictures made ready while the user reads the first deal. Without
 // a random source the window starts its own from the clock. Throws where its
 // pictures cannot be read.
-std::unique_ptr<TProgramForm> MakeProgramWindow(std::unique_ptr<TRandomSource> random = nullptr);
+std::unique_ptr<TFormWindow> MakeProgramWindow(std::unique_ptr<TRandomSource> random = nullptr);

@@ -3,9 +3,9 @@
 // window whole and centred on it as the screen changes.
 #include "desktop/ScreenKeeper.h"
 
+#include "window/FormWindow.h"
 #include "desktop/ScreenFit.h"
 #include "platform/Platform.h"
-#include "trick/ProgramUnit.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -15,6 +15,12 @@
 #include <QWindow>
 
 namespace {
+
+// The page's size at a zoom of 1: the form's client size.
+QSize DesignSize()
+{
+    return {TProgramForm::DefinedSize.Width, TProgramForm::DefinedSize.Height};
+}
 
 // Where the program places its window (X11, Windows), the frame is only
 // known once the window manager has framed the window, after the zoom is
@@ -33,7 +39,7 @@ constexpr QMargins ScaledRoom(4, 32 + 44, 4, 4);
 int ZoomFor(qreal ratio, const QScreen *screen)
 {
     const int maxZoom = TProgramForm::MaxZoom();
-    const QSize page = TProgramForm::DefinedSize();
+    const QSize page = DesignSize();
     if (!screen)
         return ScreenFit::WholeZoom(ratio, maxZoom);
     if (Platform::DesktopPlacesAndScalesWindows())
@@ -59,7 +65,7 @@ int ZoomOn(const QScreen *screen)
     return ZoomFor(RatioOn(screen), screen);
 }
 
-TScreenKeeper::TScreenKeeper(TProgramForm &form)
+TScreenKeeper::TScreenKeeper(TFormWindow &form)
     : QObject(&form)
     , Form(form)
     , PlacesItself(!Platform::DesktopPlacesAndScalesWindows())
@@ -100,7 +106,7 @@ bool TScreenKeeper::Fit()
     // The size asked for, not the window's: a shown window takes a new size
     // only once the window system has answered.
     const QSize was = Form.minimumSize();
-    const QSize logical = LogicalSize(TProgramForm::DefinedSize() * zoom, ratio);
+    const QSize logical = LogicalSize(DesignSize() * zoom, ratio);
     // At a ratio of 1.5 Qt asks the window manager to resize in steps of
     // two device pixels (one logical pixel, rounded) from a base of none,
     // and openbox keeps to them: a window of 461 would come out 460. With

@@ -12,7 +12,7 @@
 #include <QSize>
 
 class QScreen;
-class TProgramForm;
+class TFormWindow;
 
 // The zoom to draw the program's page at on screen (the primary one where
 // null): the ratio a window is drawn at there (Platform::WindowRatioOn)
@@ -40,7 +40,7 @@ class TScreenKeeper : public QObject
     Q_OBJECT
 
 public:
-    explicit TScreenKeeper(TProgramForm &form);
+    explicit TScreenKeeper(TFormWindow &form);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,7 +69,7 @@ private:
     // the old one (and warn that its cached ratio was stale).
     void KeepSoon();
 
-    TProgramForm &Form;
+    TFormWindow &Form;
     // Whether the program places its window (X11, Windows), or the desktop
     // places it and scales its surface (Wayland).
     const bool PlacesItself;

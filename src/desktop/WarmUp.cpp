@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Gives the window its icon once the first deal is on the screen, asks the
-// platform for the busy cursor once, early, and decodes the pictures the
-// first deal does not show.
+// Gives the window its icon once the first deal is on the screen, and asks
+// the platform for the busy cursor once, early.
 #include "desktop/WarmUp.h"
 
-#include "page/PngImage.h"
+#include "window/FormWindow.h"
 #include "platform/Platform.h"
-#include "trick/ProgramUnit.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
-#include <QPixmap>
 #include <QTimer>
 #include <QWindow>
 
@@ -22,7 +19,7 @@ constexpr int Delay = 200; // ms after the window is first shown
 class TWarmUp : public QObject
 {
 public:
-    explicit TWarmUp(TProgramForm &window)
+    explicit TWarmUp(TFormWindow &window)
         : QObject(&window)
         , Window(window)
     {
@@ -34,10 +31,7 @@ protected:
     {
         if (event->type() == QEvent::Show && !Shown) {
             Shown = true;
-            QTimer::singleShot(Delay, this, [this] {
-                PrepareCursor();
-                PreparePictures();
-            });
+            QTimer::singleShot(Delay, this, [this] { PrepareCursor(); });
         } else if (event->type() == QEvent::Paint && !Painted) {
             // Posted now, it runs once this paint is on the screen.
             Painted = true;
@@ -55,9 +49,7 @@ private:
         // the page's favicon), the window needs none.
         if (Platform::IconInProgramFile())
             return;
-        const QImage icon = PngImage::FromResource(QStringLiteral(":/art/icon.png"));
-        if (!icon.isNull())
-            QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
     }
 
     void PrepareCursor()
@@ -67,20 +59,14 @@ private:
         scratch.setCursor(Qt::WaitCursor);
     }
 
-    void PreparePictures()
-    {
-        if (Window.PreparePicture())
-            QTimer::singleShot(0, this, &TWarmUp::PreparePictures);
-    }
-
-    TProgramForm &Window;
+    TFormWindow &Window;
     bool Shown = false;
     bool Painted = false;
 };
 
 } // namespace
 
-void WarmUp(TProgramForm &window)
+void WarmUp(TFormWindow &window)
 {
     new TWarmUp(window); // owned by the window
 }

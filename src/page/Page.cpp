@@ -1,209 +1,131 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page: what it shows, kept as a record, and the bands each paint composes from it.
+// The page: an 8-bit bitmap on the palette, drawn on and copied out.
 #include "page/Page.h"
 
 #include "page/ImageSet.h"
-#include "page/Palette.h"
-
-#include <QPainter>
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-#include <utility>
+#include <string>
 
-QRect LogicalCover(const QRect &device, qreal ratio)
-{
-    return QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio).toAlignedRect();
-}
+namespace {
 
-QRect DeviceCover(const QRect &logical, qreal ratio)
-{
-    return QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio).toAlignedRect();
-}
+const std::uint8_t White = static_cast<std::uint8_t>(Palette::IndexOf(Rgb(255, 255, 255)));
 
-TPage::TPage(QSize designSize, int zoom, TInkLookup ink)
+} // namespace
+
+TPage::TPage(TSize designSize, int zoom, TInkLookup ink)
     : Design(designSize)
     , PageZoom(zoom)
     , InkOf(ink)
+    , Pixels(size_t(designSize.Width) * size_t(designSize.Height) * size_t(zoom) * size_t(zoom), White)
 {
-    FillWhite();
+    SetFont(Points, Rgb(0, 0, 0));
+    Touch(TRect({0, 0}, Size()));
 }
 
-uchar TPage::IndexOf(QColor colour) const
+void TPage::Touch(const TRect &area)
 {
-    // The page holds palette colours only; the program's lines are drawn in
-    // colours the palette has.
-    const int index = Palette::IndexOf(colour.rgb());
-    if (index < 0)
-        throw std::logic_error(QStringLiteral("%1 is not a colour of the page's palette").arg(colour.name()).toStdString());
-    return static_cast<uchar>(index);
+    Changed = Changed.United(area.Intersected(TRect({0, 0}, Size())));
 }
 
 void TPage::FillWhite()
 {
-    Shown.clear();
-    Changed = QRect(QPoint(0, 0), Size());
+    std::fill(Pixels.begin(), Pixels.end(), White);
+    Touch(TRect({0, 0}, Size()));
 }
 
-QRect TPage::TakeChanged()
+void TPage::SetFont(int points, TRgb colour)
 {
-    return std::exchange(Changed, QRect());
-}
-
-namespace {
-
-// A band's rows, filled a run at a time: its format, pixels and the
-// palette's colours are asked for once, not at every run.
-class TBandRows
-{
-public:
-    explicit TBandRows(QImage &band)
-        : Bits(band.bits())
-        , Stride(band.bytesPerLine())
-        , Indexed(band.format() == QImage::Format_Indexed8)
-        , Colours(Palette::Table().constData())
-    {
-    }
-
-    // Fills row y's pixels first to last (inclusive) with one palette entry:
-    // its index on an 8-bit band, its colour on a 32-bit one.
-    void Fill(int y, int first, int last, uchar entry) const
-    {
-        uchar *const row = Bits + y * Stride;
-        if (Indexed)
-            std::memset(row + first, entry, static_cast<size_t>(last + 1 - first));
-        else
-            std::fill(reinterpret_cast<QRgb *>(row) + first, reinterpret_cast<QRgb *>(row) + last + 1, Colours[entry]);
-    }
-
-private:
-    uchar *const Bits;
-    const qsizetype Stride;
-    const bool Indexed;
-    const QRgb *const Colours;
-};
-
-} // namespace
-
-void TPage::Compose(QImage &band, const QRect &area) const
-{
-    const uchar white = IndexOf(Qt::white);
-    // QImage's own fill is several times quicker than a row at a time.
-    band.fill(band.format() == QImage::Format_Indexed8 ? uint(white) : Palette::Table()[white]);
-    // The record in the order it was drawn: each item over those before it.
-    for (const TPageItem &item : Shown) {
-        if (!item.Rect.intersects(area))
-            continue;
-        const QPoint at = item.Rect.topLeft() - area.topLeft();
-        if (item.Kind == TPageItem::TKind::Picture) {
-            item.Set->Draw(band, item.Index, at, item.OnWhite ? white : -1);
-            continue;
-        }
-        // A line: its box white (where the page is not white already), then
-        // each run of ink in its colour.
-        const QRect shown = item.Rect.intersected(area).translated(-area.topLeft());
-        const uchar colour = IndexOf(item.Colour);
-        const TTextInk &ink = *item.Ink;
-        const TBandRows rows(band);
-        for (int y = shown.top(); y <= shown.bottom(); ++y) {
-            if (!item.OnWhite)
-                rows.Fill(y, shown.left(), shown.right(), white);
-            // Along the row in the ink's own columns.
-            const int inkY = y - at.y(), end = shown.right() + 1 - at.x();
-            for (int x = ink.NextInk(shown.left() - at.x(), inkY, end); x < end; x = ink.NextInk(x, inkY, end)) {
-                const int first = x;
-                x = ink.InkEnd(x, inkY, end);
-                rows.Fill(y, first + at.x(), x - 1 + at.x(), colour);
-            }
-        }
-    }
-}
-
-QImage TPage::Image() const
-{
-    QImage page(Size(), QImage::Format_Indexed8);
-    page.setColorTable(Palette::Table());
-    Compose(page, page.rect());
-    return page;
-}
-
-void TPage::Paint(QPainter &painter, const QRect &area, qreal ratio) const
-{
-    // Rows a band: the band stays small (29 kB at a zoom of 2), and each
-    // band is still one blit. It is composed in the screen's 32 bits
-    // straight away: no second pass converts it.
-    constexpr int BandRows = 16;
-    const QRect shown = area.intersected(QRect(QPoint(0, 0), Size()));
-    if (shown.isEmpty())
-        return;
-    QImage band(shown.width(), std::min(BandRows, shown.height()), QImage::Format_RGB32);
-    for (int top = shown.top(); top <= shown.bottom(); top += BandRows) {
-        const int rows = std::min(BandRows, shown.bottom() + 1 - top);
-        Compose(band, QRect(shown.left(), top, shown.width(), band.height()));
-        painter.drawImage(QRectF(shown.left() / ratio, top / ratio, shown.width() / ratio, rows / ratio), band,
-                          QRectF(0, 0, shown.width(), rows));
-    }
-}
-
-void TPage::SetFont(int points, QColor colour)
-{
+    const int index = Palette::IndexOf(colour);
+    if (index < 0)
+        throw std::logic_error("the colour " + std::to_string(colour & 0xffffff) + " is not one of the page's palette");
     Points = points;
-    Colour = colour;
+    Colour = static_cast<std::uint8_t>(index);
 }
 
-void TPage::Record(TPageItem item, bool opaque)
-{
-    // Nothing of an item under an opaque one shows any more: it leaves the
-    // record, which so holds no more than the page shows.
-    if (opaque)
-        std::erase_if(Shown, [&](const TPageItem &under) { return item.Rect.contains(under.Rect); });
-    item.OnWhite = std::none_of(Shown.begin(), Shown.end(), [&](const TPageItem &under) {
-        return item.Rect.intersects(under.Rect);
-    });
-    Shown.push_back(std::move(item));
-}
-
-QRect TPage::TextOut(QPoint at, QStringView text)
+TRect TPage::TextOut(TPoint at, std::string_view text)
 {
     const int pixelSize = PixelsFromPoints(Points) * PageZoom;
     const TTextInk *ink = InkOf ? InkOf(text, pixelSize) : nullptr;
     if (!ink)
-        throw std::logic_error(QStringLiteral("no ink for \"%1\" at %2 pixels").arg(text).arg(pixelSize).toStdString());
-    IndexOf(Colour); // a colour off the palette fails here, not at the paint
-    const QRect box = ink->Box.translated(at * PageZoom);
-    Changed |= box.intersected(QRect(QPoint(0, 0), Size()));
-    if (!box.isEmpty())
-        Record({TPageItem::TKind::Line, at, nullptr, -1, text.toString(), Points, Colour, box, ink}, true);
+        throw std::logic_error("no ink for \"" + std::string(text) + "\" at " + std::to_string(pixelSize) + " pixels");
+    const TPoint place = at * PageZoom;
+    const TRect box = ink->Box.Translated(place);
+    const TRect shown = box.Intersected(TRect({0, 0}, Size()));
+    for (int y = shown.Y; y < shown.Bottom(); ++y) {
+        std::uint8_t *const row = Pixels.data() + size_t(y) * size_t(Width());
+        const int inkY = y - box.Y;
+        for (int x = shown.X; x < shown.Right(); ++x)
+            row[x] = ink->Ink(x - box.X, inkY) ? Colour : White;
+    }
+    Touch(box);
     return box;
 }
 
-void TPage::Draw(const TImageSet &set, int index, QPoint at)
+void TPage::Draw(const TImageSet &set, int index, TPoint at)
 {
     if (index < 0 || index >= set.Count())
         return;
-    const QPoint place = at * PageZoom;
-    set.Prepare(index); // decoded now, so that painting only reads
-    Changed |= QRect(place, set.Size()).intersected(QRect(QPoint(0, 0), Size()));
-    Record({TPageItem::TKind::Picture, at, &set, index, {}, 0, {}, QRect(place, set.Size())}, !set.Masked());
+    const TPoint place = at * PageZoom;
+    set.Draw(Pixels.data(), Width(), Size(), index, place);
+    Touch(TRect(place, set.Size()));
 }
 
-void TPage::SetZoom(int zoom)
+TRect TPage::TakeChanged()
 {
-    if (zoom == PageZoom)
-        return;
-    const std::vector<TPageItem> shown = Shown;
-    const int points = Points;
-    const QColor colour = Colour;
-    PageZoom = zoom;
-    FillWhite();
-    for (const TPageItem &item : shown) {
-        if (item.Kind == TPageItem::TKind::Picture) {
-            Draw(*item.Set, item.Index, item.At);
-        } else {
-            SetFont(item.Points, item.Colour);
-            TextOut(item.At, item.Text);
+    const TRect changed = Changed;
+    Changed = {};
+    return changed;
+}
+
+namespace {
+
+// Writes count pixels of palette indices from from into to, in format.
+void Convert(const std::uint8_t *from, std::uint8_t *to, int count, TPixelFormat format)
+{
+    const auto &colours = Palette::Entries();
+    switch (format) {
+    case TPixelFormat::Indexed8:
+        std::memcpy(to, from, size_t(count));
+        break;
+    case TPixelFormat::Xrgb32:
+        for (int x = 0; x < count; ++x) {
+            const std::uint32_t word = colours[from[x]];
+            std::memcpy(to + 4 * x, &word, 4);
         }
+        break;
+    case TPixelFormat::Rgba8888:
+        for (int x = 0; x < count; ++x) {
+            const TRgb c = colours[from[x]];
+            to[4 * x] = std::uint8_t(RedOf(c));
+            to[4 * x + 1] = std::uint8_t(GreenOf(c));
+            to[4 * x + 2] = std::uint8_t(BlueOf(c));
+            to[4 * x + 3] = 0xff;
+        }
+        break;
     }
-    SetFont(points, colour);
+}
+
+} // namespace
+
+void TPage::CopyTo(const TRect &area, const TPixelTarget &target) const
+{
+    const int bytes = target.Format == TPixelFormat::Indexed8 ? 1 : 4;
+    const TRect shown = area.Intersected(TRect({0, 0}, Size()));
+    // A window a few device pixels larger than the page (461 pixels wide at
+    // 1.5) is white there, like the page.
+    const std::vector<std::uint8_t> white(size_t(std::max(area.Width, 0)), White);
+    for (int y = area.Y; y < area.Bottom(); ++y) {
+        std::uint8_t *const row = target.Bits + (y - area.Y) * target.Stride;
+        if (y < shown.Y || y >= shown.Bottom() || shown.Empty()) {
+            Convert(white.data(), row, area.Width, target.Format);
+            continue;
+        }
+        Convert(white.data(), row, shown.X - area.X, target.Format);
+        Convert(Pixels.data() + size_t(y) * size_t(Width()) + size_t(shown.X), row + (shown.X - area.X) * bytes,
+                shown.Width, target.Format);
+        Convert(white.data(), row + (shown.Right() - area.X) * bytes, area.Right() - shown.Right(), target.Format);
+    }
 }

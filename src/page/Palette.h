@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's fixed 256-colour halftone palette and the nearest-entry mapping
-// that reduces pictures to it.
+// The page's fixed 256-colour halftone palette and the lookups into it.
 #pragma once
 
-#include <QImage>
-#include <QList>
-#include <QRgb>
-
 #include <array>
+#include <cstdint>
+
+// A colour as one 32-bit word 0xAARRGGBB.
+using TRgb = std::uint32_t;
+
+constexpr TRgb Rgb(int r, int g, int b)
+{
+    return 0xff000000u | (TRgb(r & 0xff) << 16) | (TRgb(g & 0xff) << 8) | TRgb(b & 0xff);
+}
+constexpr int RedOf(TRgb c) { return int((c >> 16) & 0xff); }
+constexpr int GreenOf(TRgb c) { return int((c >> 8) & 0xff); }
+constexpr int BlueOf(TRgb c) { return int(c & 0xff); }
+constexpr int AlphaOf(TRgb c) { return int(c >> 24); }
 
 namespace Palette {
 
@@ -15,24 +23,19 @@ constexpr int Size = 256;
 
 // Every colour the page may hold: the 6 x 6 x 6 cube, the static colours the
 // cube lacks, then greys to fill the table. Order is fixed; entries are opaque.
-const std::array<QRgb, Size> &Entries();
-
-// For the tests only: true when c (alpha ignored) is one of the entries.
-bool Contains(QRgb c);
+const std::array<TRgb, Size> &Entries();
 
 // The index of the entry c is (alpha ignored), or -1 when it is none.
-int IndexOf(QRgb c);
+int IndexOf(TRgb c);
 
-// The entries as a colour table, for an Indexed8 image on the palette.
-const QList<QRgb> &Table();
+// For the tests only: true when c (alpha ignored) is one of the entries.
+inline bool Contains(TRgb c)
+{
+    return IndexOf(c) >= 0;
+}
 
 // The entry nearest to c in RGB distance; an entry maps to itself. Ties go to
 // the lower index, so the mapping never depends on anything but the colour.
-QRgb Nearest(QRgb c);
-
-// The same picture as an Indexed8 image, pixel for pixel, with a colour table
-// of the colours it uses (all alpha-0 pixels share one clear entry); a null
-// image when it has more than 256 colours.
-QImage ExactIndexed(const QImage &picture);
+TRgb Nearest(TRgb c);
 
 } // namespace Palette

@@ -8,15 +8,12 @@
 
 namespace CardSet {
 
-QString PictureName(int picture)
+std::string PictureName(int picture)
 {
     const TFace &face = Faces[picture];
     if (!face)
-        return QStringLiteral("рубашка");
-    const auto name = [](std::u16string_view words) {
-        return QString::fromUtf16(words.data(), qsizetype(words.size()));
-    };
-    return name(face->Rank.Name()) + u' ' + name(face->Suit.Name());
+        return "рубашка";
+    return std::string(face->Rank.Name()) + ' ' + std::string(face->Suit.Name());
 }
 
 } // namespace CardSet

@@ -2,14 +2,14 @@
 // The two card sets, the six places on the page and the shuffle of a deal.
 #pragma once
 
-#include <QPoint>
-#include <QString>
+#include "page/Geometry.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -27,14 +27,14 @@ template <class TKind>
 class TDrawn
 {
 public:
-    constexpr std::u16string_view Name() const { return Words; }
+    constexpr std::string_view Name() const { return Words; }
     constexpr bool operator==(const TDrawn &) const = default;
 
 protected:
-    constexpr explicit TDrawn(std::u16string_view words) : Words(words) {}
+    constexpr explicit TDrawn(std::string_view words) : Words(words) {}
 
 private:
-    std::u16string_view Words;
+    std::string_view Words;
 };
 
 class TSuit : public TDrawn<TSuit>
@@ -45,10 +45,10 @@ public:
 protected:
     using TDrawn::TDrawn;
 };
-inline constexpr TSuit TSuit::Clubs{u"треф"};
-inline constexpr TSuit TSuit::Diamonds{u"бубен"};
-inline constexpr TSuit TSuit::Hearts{u"червей"};
-inline constexpr TSuit TSuit::Spades{u"пик"};
+inline constexpr TSuit TSuit::Clubs{"треф"};
+inline constexpr TSuit TSuit::Diamonds{"бубен"};
+inline constexpr TSuit TSuit::Hearts{"червей"};
+inline constexpr TSuit TSuit::Spades{"пик"};
 
 class TRank : public TDrawn<TRank>
 {
@@ -58,9 +58,9 @@ public:
 protected:
     using TDrawn::TDrawn;
 };
-inline constexpr TRank TRank::Six{u"шестёрка"};
-inline constexpr TRank TRank::Seven{u"семёрка"};
-inline constexpr TRank TRank::Eight{u"восьмёрка"};
+inline constexpr TRank TRank::Six{"шестёрка"};
+inline constexpr TRank TRank::Seven{"семёрка"};
+inline constexpr TRank TRank::Eight{"восьмёрка"};
 
 // A card's face.
 struct TCard
@@ -120,12 +120,12 @@ constexpr bool EveryFaceFits(std::integer_sequence<int, Picture...>)
 }
 static_assert(EveryFaceFits(std::make_integer_sequence<int, PictureCount>()));
 
-// What picture 0 ... PictureCount - 1 shows, in words, as a screen reader
-// says it.
-QString PictureName(int picture);
+// What picture 0 ... PictureCount - 1 shows, in words (UTF-8), as a screen
+// reader says it.
+std::string PictureName(int picture);
 
 // Slot i lies in column i mod 3, top row for 0-2 and bottom row for 3-5.
-constexpr QPoint SlotPlace(int slot)
+constexpr TPoint SlotPlace(int slot)
 {
     return {10 + 160 * (slot % 3), slot < 3 ? 10 : 300};
 }

@@ -13,7 +13,7 @@ using PrerenderedLines::Data::Lines;
 
 constexpr int Zooms[] = {ORVENNA_ZOOMS};
 
-constexpr bool Inked(std::u16string_view text, int pixelSize)
+constexpr bool Inked(std::string_view text, int pixelSize)
 {
     for (const PrerenderedLines::TLine &line : Lines)
         if (line.Text == text && line.PixelSize == pixelSize)
@@ -25,8 +25,7 @@ constexpr bool EveryLineInked()
 {
     for (const TTextLine *line : Texts::All)
         for (int zoom : Zooms)
-            if (!Inked(std::u16string_view(line->Text.utf16(), size_t(line->Text.size())),
-                       PixelsFromPoints(line->Points) * zoom))
+            if (!Inked(line->Text, PixelsFromPoints(line->Points) * zoom))
                 return false;
     return true;
 }
@@ -38,10 +37,10 @@ static_assert(EveryLineInked(), "a line in Texts.h has no ink at some zoom in Pr
 
 namespace PrerenderedLines {
 
-const TTextInk *Find(QStringView text, int pixelSize)
+const TTextInk *Find(std::string_view text, int pixelSize)
 {
     for (const TLine &line : Lines)
-        if (line.PixelSize == pixelSize && text == QStringView(line.Text.data(), qsizetype(line.Text.size())))
+        if (line.PixelSize == pixelSize && line.Text == text)
             return &line.Ink;
     return nullptr;
 }

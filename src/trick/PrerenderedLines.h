@@ -7,20 +7,18 @@
 
 #include "page/TextInk.h"
 
-#include <QString>
-
 #include <string_view>
 
 namespace PrerenderedLines {
 
 struct TLine
 {
-    std::u16string_view Text;
+    std::string_view Text; // UTF-8
     int PixelSize;
     TTextInk Ink;
 };
 
 // The ink of text at pixelSize, or null when it is not one of the lines.
-const TTextInk *Find(QStringView text, int pixelSize);
+const TTextInk *Find(std::string_view text, int pixelSize);
 
 } // namespace PrerenderedLines

@@ -1,26 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window of the trick: its stages, the deals, the animation's ticks,
-// clicks and keys, and the page painted one page pixel to a device pixel.
+// The trick's form: its stages, the deals, the animation's ticks and the page
+// it paints from.
 #include "trick/ProgramUnit.h"
 
 #include "trick/PrerenderedLines.h"
-#include "trick/RandomSource.h"
 #include "trick/Texts.h"
-#include "ui_ProgramForm.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QTimer>
-
+#include <exception>
 #include <iterator>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
-constexpr QPoint FigurePlace(150, 100);
 constexpr int TickInterval = 400;  // ms between animation ticks
 constexpr int FirstTickDelay = 1;  // ms: the first tick comes right after the click
 constexpr int FramesPerPass = 10;  // FrameNo counts the ticks of a pass up to this
@@ -42,7 +35,7 @@ constexpr int NoPicture = -1;
 // pictures 0-5 and picture 0 is never drawn. Ticks 6-9 of a pass draw no
 // picture, so picture 5 stays, and redraw the line where it already is: the
 // screen does not change. The tenth tick of a pass draws nothing at all.
-const TTick Course[] = {
+constexpr TTick Course[] = {
     {1, &Texts::Thinking, false},       // tick 1, right after the click
     {2, &Texts::Thinking, false},
     {3, &Texts::Thinking, false},
@@ -68,27 +61,35 @@ static_assert(std::size(Course) % FramesPerPass == 0, "the animation is made of 
 
 } // namespace
 
-TProgramForm::TProgramForm(std::unique_ptr<TRandomSource> random, int zoom, QWidget *parent)
-    : QWidget(parent)
+void TProgramForm::TTimer::SetInterval(int ms)
+{
+    // Setting the interval it has changes nothing: the ticks keep their pace.
+    if (ms == Interval)
+        return;
+    Interval = ms;
+    if (Enabled)
+        Platform.StartTimer(Interval);
+}
+
+void TProgramForm::TTimer::SetEnabled(bool on)
+{
+    if (on == Enabled)
+        return;
+    Enabled = on;
+    if (on)
+        Platform.StartTimer(Interval);
+    else
+        Platform.StopTimer();
+}
+
+TProgramForm::TProgramForm(TFormPlatform &platform, const TArt &art, int zoom, std::unique_ptr<TRandomSource> random)
+    : Platform(platform)
+    , Art(art)
     , CardList(TImageSet::TTransparency::Masked)
-    , AnimateTimer(new QTimer(this))
+    , AnimateTimer{platform}
     , AnimateList(TImageSet::TTransparency::Opaque)
     , Random(std::move(random))
 {
-    // The definition gives the caption and the page's size.
-    Ui::TProgramForm().setupUi(this);
-    DesignSize = size();
-    // The page covers every pixel, so Qt need not clear the window first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    // Space and Enter play the trick too: the window takes the keys.
-    setFocusPolicy(Qt::StrongFocus);
-
-    // The default coarse timer drifts by tens of ms at 400 ms; a precise one
-    // keeps the reveal on time.
-    AnimateTimer->setObjectName(QLatin1String(AnimateTimerName));
-    AnimateTimer->setTimerType(Qt::PreciseTimer);
-    connect(AnimateTimer, &QTimer::timeout, this, &TProgramForm::AnimateTimerTimer);
-
     LoadArt(zoom);
     FormCreate();
 }
@@ -98,17 +99,6 @@ TProgramForm::~TProgramForm()
     FormDestroy();
 }
 
-QSize TProgramForm::DefinedSize()
-{
-    // Read once, on a widget that is never shown.
-    static const QSize size = [] {
-        QWidget defined;
-        Ui::TProgramForm().setupUi(&defined);
-        return defined.size();
-    }();
-    return size;
-}
-
 int TProgramForm::MaxZoom()
 {
     return ArtZooms[std::size(ArtZooms) - 1];
@@ -116,40 +106,29 @@ int TProgramForm::MaxZoom()
 
 void TProgramForm::LoadArt(int zoom)
 {
-    // Only the pictures at the zoom in use are ever decoded.
-    const QString folder = QStringLiteral("/%1x").arg(zoom);
-    CardList.LoadFolder(QStringLiteral(":/art/cards") + folder);
-    if (CardList.Count() != CardSet::PictureCount)
+    TImageSet cards(TImageSet::TTransparency::Masked), figure(TImageSet::TTransparency::Opaque);
+    cards.Load(Art.Pictures("cards", zoom));
+    if (cards.Count() != CardSet::PictureCount)
         throw std::runtime_error("the card pictures do not match the card sets");
-    AnimateList.LoadFolder(QStringLiteral(":/art/figure") + folder);
-    if (AnimateList.Count() != FigurePictures)
+    figure.Load(Art.Pictures("figure", zoom));
+    if (figure.Count() != FigurePictures)
         throw std::runtime_error("the figure's pictures are not the six the animation draws from");
+    CardList = std::move(cards);
+    AnimateList = std::move(figure);
     ArtZoom = zoom;
-}
-
-void TProgramForm::SetZoom(int zoom)
-{
-    if (zoom == ArtZoom)
-        return;
-    Guarded([this, zoom] {
-        LoadArt(zoom);
-        Page->SetZoom(zoom);
-        Page->TakeChanged();
-        repaint();
-        emit pageShown();
-    });
 }
 
 void TProgramForm::FormCreate()
 {
     if (!Random)
         Random = std::make_unique<TTwisterRandom>(TTwisterRandom::ClockStart());
-    Page = std::make_unique<TPage>(DesignSize, ArtZoom, PrerenderedLines::Find);
+    Page = std::make_unique<TPage>(DefinedSize, ArtZoom, PrerenderedLines::Find);
     ShowStage(TStage::FirstDeal);
 }
 
 void TProgramForm::FormDestroy()
 {
+    AnimateTimer.SetEnabled(false);
     Page.reset();
 }
 
@@ -162,24 +141,24 @@ void TProgramForm::ShowStage(TStage S)
         DrawLine(Texts::Ask1);
         DrawLine(Texts::Ask2);
         for (int i = 0; i < CardSet::SlotCount; ++i)
-            Cards[static_cast<size_t>(i)] = static_cast<quint8>(i);
+            Cards[size_t(i)] = static_cast<std::uint8_t>(i);
         ShuffleCards(Cards, TDeal::First, *Random);
         DrawCards();
         break;
     case TStage::Thinking:
         FrameNo = 0;
         PassNo = 0;
-        AnimateTimer->setInterval(FirstTickDelay);
-        AnimateTimer->start();
-        setCursor(Qt::WaitCursor);
+        AnimateTimer.SetInterval(FirstTickDelay);
+        AnimateTimer.SetEnabled(true);
+        Platform.SetCursor(TFormPlatform::TCursor::HourGlass);
         break;
     case TStage::Reveal:
-        AnimateTimer->stop();
-        unsetCursor();
+        AnimateTimer.SetEnabled(false);
+        Platform.SetCursor(TFormPlatform::TCursor::Default);
         DrawLine(Texts::Reveal1);
         DrawLine(Texts::Reveal2);
         for (int i = 0; i < CardSet::SlotCount; ++i)
-            Cards[static_cast<size_t>(i)] = static_cast<quint8>(CardSet::SecondSetFirst + i);
+            Cards[size_t(i)] = static_cast<std::uint8_t>(CardSet::SecondSetFirst + i);
         ShuffleCards(Cards, TDeal::Second, *Random);
         DrawCards();
         break;
@@ -192,8 +171,9 @@ void TProgramForm::ShowPage()
 {
     // What changed is painted at once; the rest of the window shows the
     // page already.
-    repaint(LogicalCover(Page->TakeChanged(), devicePixelRatioF()));
-    emit pageShown();
+    const TRect changed = Page->TakeChanged();
+    if (!changed.Empty())
+        Platform.Repaint(changed);
 }
 
 void TProgramForm::DrawLine(const TTextLine &line)
@@ -205,32 +185,30 @@ void TProgramForm::DrawLine(const TTextLine &line)
 void TProgramForm::DrawCards()
 {
     for (int i = 0; i < CardSet::SlotCount; ++i)
-        Page->Draw(CardList, Cards[static_cast<size_t>(i)], CardSet::SlotPlace(i));
+        Page->Draw(CardList, Cards[size_t(i)], CardSet::SlotPlace(i));
 }
 
-void TProgramForm::FormPaint(const QRect &exposed)
+bool TProgramForm::DrawTick(int tick)
+{
+    const TTick &step = Course[size_t(tick - 1)];
+    if (step.Picture != NoPicture)
+        Page->Draw(AnimateList, step.Picture, FigurePlace);
+    if (step.Line)
+        DrawLine(*step.Line);
+    return step.Line != nullptr;
+}
+
+void TProgramForm::FormPaint(const TRect &area, const TPixelTarget &target) const
 {
     // The page goes with the window: a paint on the way out has nothing to show.
-    if (!Page)
-        return;
-    QPainter painter(this);
-    // One page pixel to one device pixel. Where the window is a few device
-    // pixels larger than the page (461 pixels wide at 1.5), that edge is
-    // white like the page.
-    const qreal ratio = devicePixelRatioF();
-    const QRect device = DeviceCover(exposed, ratio);
-    if (!QRect(QPoint(0, 0), Page->Size()).contains(device))
-        painter.fillRect(exposed, Qt::white);
-    Page->Paint(painter, device, ratio);
-}
-
-void TProgramForm::Press()
-{
-    FormClick();
+    if (Page)
+        Page->CopyTo(area, target);
 }
 
 void TProgramForm::FormClick()
 {
+    if (!Page)
+        return;
     Guarded([this] {
         switch (Stage) {
         case TStage::FirstDeal:
@@ -246,99 +224,88 @@ void TProgramForm::FormClick()
     });
 }
 
+void TProgramForm::AnimateTimerTimer()
+{
+    if (Stage != TStage::Thinking || !Page || !AnimateTimer.Enabled)
+        return;
+    Guarded([this] {
+        AnimateTimer.SetInterval(TickInterval);
+        ++FrameNo;
+        const int tick = PassNo * FramesPerPass + FrameNo;
+        if (FrameNo == FramesPerPass) {
+            FrameNo = 0;
+            ++PassNo;
+        }
+        if (DrawTick(tick))
+            ShowPage();
+        if (Course[size_t(tick - 1)].Reveal)
+            ShowStage(TStage::Reveal);
+    });
+}
+
 template <typename TStep>
 void TProgramForm::Guarded(TStep step)
 {
     // A picture is decoded when it is first drawn; one that cannot be is a
-    // broken build, and the program ends with a word why (see failed).
-    // Nothing may be thrown through Qt's event handling.
+    // broken build, and the program ends with a word why. Nothing is thrown
+    // into the front end's event handling.
     try {
         step();
+    } catch (const std::bad_alloc &) {
+        AnimateTimer.SetEnabled(false);
+        Platform.Failed("out of memory");
     } catch (const std::exception &failure) {
-        AnimateTimer->stop();
-        emit failed(QString::fromUtf8(failure.what()));
+        AnimateTimer.SetEnabled(false);
+        Platform.Failed(failure.what());
     }
 }
 
-void TProgramForm::AnimateTimerTimer()
+int TProgramForm::figureShown() const
 {
     if (Stage != TStage::Thinking)
+        return -1;
+    int shown = -1;
+    for (int tick = 1; tick <= PassNo * FramesPerPass + FrameNo; ++tick)
+        if (Course[size_t(tick - 1)].Picture != NoPicture)
+            shown = Course[size_t(tick - 1)].Picture;
+    return shown;
+}
+
+const TTextLine *TProgramForm::animationLineShown() const
+{
+    if (Stage != TStage::Thinking)
+        return nullptr;
+    const TTextLine *shown = nullptr;
+    for (int tick = 1; tick <= PassNo * FramesPerPass + FrameNo; ++tick)
+        if (Course[size_t(tick - 1)].Line)
+            shown = Course[size_t(tick - 1)].Line;
+    return shown;
+}
+
+void TProgramForm::SetZoom(int zoom)
+{
+    if (zoom == ArtZoom || !Page)
         return;
-    Guarded([this] { Tick(); });
-}
-
-void TProgramForm::Tick()
-{
-    // QTimer restarts on every setInterval, even to the same value, which
-    // would add this handler's own run time to every interval.
-    if (AnimateTimer->interval() != TickInterval)
-        AnimateTimer->setInterval(TickInterval);
-    ++FrameNo;
-    const TTick &tick = Course[static_cast<size_t>(PassNo * FramesPerPass + FrameNo - 1)];
-    if (FrameNo == FramesPerPass) {
-        FrameNo = 0;
-        ++PassNo;
+    LoadArt(zoom);
+    // Everything the page shows is drawn again from the trick's state, in
+    // the order it was first drawn.
+    Page = std::make_unique<TPage>(DefinedSize, ArtZoom, PrerenderedLines::Find);
+    switch (Stage) {
+    case TStage::FirstDeal:
+        DrawLine(Texts::Ask1);
+        DrawLine(Texts::Ask2);
+        DrawCards();
+        break;
+    case TStage::Thinking:
+        for (int tick = 1; tick <= PassNo * FramesPerPass + FrameNo; ++tick)
+            DrawTick(tick);
+        break;
+    case TStage::Reveal:
+        DrawLine(Texts::Reveal1);
+        DrawLine(Texts::Reveal2);
+        DrawCards();
+        break;
     }
-    if (tick.Picture != NoPicture)
-        Page->Draw(AnimateList, tick.Picture, FigurePlace);
-    if (tick.Line) {
-        DrawLine(*tick.Line);
-        ShowPage();
-    }
-    if (tick.Reveal)
-        ShowStage(TStage::Reveal);
-}
-
-void TProgramForm::paintEvent(QPaintEvent *event)
-{
-    FormPaint(event->rect());
-}
-
-void TProgramForm::mousePressEvent(QMouseEvent *event)
-{
-    // Qt may deliver the second press of a double click as a press too.
-    if (event->button() == Qt::LeftButton && !event->flags().testFlag(Qt::MouseEventCreatedDoubleClick))
-        LeftPressed = true;
-}
-
-void TProgramForm::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !std::exchange(LeftPressed, false))
-        return;
-    if (rect().contains(event->position().toPoint()))
-        FormClick();
-}
-
-void TProgramForm::keyPressEvent(QKeyEvent *event)
-{
-    // Space and Enter, alone, do what a click does; a held key's repeats do
-    // nothing. Every other key goes on unhandled.
-    const int key = event->key();
-    const bool alone = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (alone && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        if (!event->isAutoRepeat())
-            FormClick();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void TProgramForm::mouseDoubleClickEvent(QMouseEvent *)
-{
-    // The second press of a double click is not a new click: a double click
-    // moves the trick on once, not twice.
-}
-
-bool TProgramForm::PreparePicture()
-{
-    bool prepared = false;
-    Guarded([this, &prepared] { prepared = CardList.Prepare() || AnimateList.Prepare(); });
-    return prepared;
-}
-
-void TProgramForm::closeEvent(QCloseEvent *event)
-{
-    // Closing ends the program in any stage; the pending tick goes with it.
-    AnimateTimer->stop();
-    event->accept();
+    DrawLine(Texts::Footer);
+    ShowPage();
 }

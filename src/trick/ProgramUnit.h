@@ -1,125 +1,126 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's one window: it keeps the page, runs the three stages of the
-// trick and plays the thinking animation between them.
+// The trick's form: it keeps the page, runs the three stages of the trick and
+// plays the thinking animation between them. It knows no toolkit: a front end
+// gives it its platform (TFormPlatform) and forwards what the user and the
+// platform do.
 #pragma once
 
+#include "page/Geometry.h"
 #include "page/ImageSet.h"
 #include "page/Page.h"
+#include "trick/Art.h"
 #include "trick/Cards.h"
+#include "trick/FormPlatform.h"
 #include "trick/RandomSource.h"
 
-#include <QWidget>
-
+#include <cstdint>
 #include <memory>
+#include <string_view>
 
-class QTimer;
 struct TTextLine;
 
-// The trick alone: what the desktop around it needs (the zoom a screen asks
-// for, the window's place, size and frame, keys held down, what is made ready
-// ahead) is done from outside, through SetZoom, PreparePicture and Qt's own
-// window API.
-class TProgramForm : public QWidget
+class TProgramForm
 {
-    Q_OBJECT
-
 public:
     // The stages of one trick, in the order they follow each other.
-    enum class TStage : quint8 { FirstDeal, Thinking, Reveal };
+    enum class TStage : std::uint8_t { FirstDeal, Thinking, Reveal };
 
-    // Without a random source the window starts its own from the clock. The
-    // page is drawn at zoom, a whole number.
-    explicit TProgramForm(std::unique_ptr<TRandomSource> random = nullptr, int zoom = 1, QWidget *parent = nullptr);
-    ~TProgramForm() override;
-
-    // The client size the window's definition gives: the page's size at a
-    // zoom of 1.
-    static QSize DefinedSize();
+    // The window's definition: its caption and client size, the page's size
+    // at a zoom of 1.
+    static constexpr std::string_view Caption = "Orvenna";
+    static constexpr TSize DefinedSize{461, 496};
     // The zooms the pictures and lines are made at: 1 up to this.
     static int MaxZoom();
 
-    // For the tests and the benchmark only: the object name of the timer
-    // that drives the animation, a direct child of the window, by which they
-    // find it to move the animation on without waiting for it.
-    static constexpr char AnimateTimerName[] = "AnimateTimer";
+    // Makes the form and runs FormCreate: the first deal is on the page, and
+    // asked to be repainted, when this returns. The page is drawn at zoom
+    // with art's pictures for it; without a random source the form starts
+    // its own from the clock. Throws std::runtime_error where the art lacks
+    // the pictures the trick draws from or cannot be read.
+    TProgramForm(TFormPlatform &platform, const TArt &art, int zoom, std::unique_ptr<TRandomSource> random = nullptr);
+    // Runs FormDestroy.
+    ~TProgramForm();
+    TProgramForm(const TProgramForm &) = delete;
+    TProgramForm &operator=(const TProgramForm &) = delete;
 
-    // What the user does to move the trick on: a click, Space or Enter, or
-    // a screen reader's press action all come here.
-    void Press();
+    // What the front end forwards, named after the event it answers.
+    // A click (a left press and its release inside the window), Space or
+    // Enter once a press, or a screen reader's press action.
+    void FormClick();
+    // A tick of the animation timer.
+    void AnimateTimerTimer();
+    // Writes area (page pixels) of the page into the front end's buffer;
+    // reads the form's state, never changes it.
+    void FormPaint(const TRect &area, const TPixelTarget &target) const;
+    // The window goes: the timer stops and the page is freed. Nothing is
+    // drawn or repainted after it.
+    void FormDestroy();
 
     // Draws the page again at another whole zoom (2 on a screen of twice the
-    // density), from what it shows: nothing is dealt anew.
+    // density), from the trick's state: nothing is dealt anew. Throws as the
+    // constructor where the art lacks that zoom.
     void SetZoom(int zoom);
 
-    // Decodes one picture not decoded yet, ahead of its first drawing; false
-    // once none is left, or when one cannot be decoded (then failed is
-    // emitted).
-    bool PreparePicture();
-
-    // The window's components and state, to look at; only the window's own
-    // handlers change them.
-    const TImageSet &cardList() const { return CardList; }
-    const TPage &page() const { return *Page; }
-    // For the tests and the benchmark only: more of the window's state to
-    // look at, and the whole zoom the page is drawn at, one page pixel to one
-    // device pixel.
-    const QTimer *animateTimer() const { return AnimateTimer; }
-    const TImageSet &animateList() const { return AnimateList; }
+    // The form's components and state, to look at; only its own handlers
+    // change them.
     TStage stage() const { return Stage; }
-    qint32 frameNo() const { return FrameNo; }
-    qint32 passNo() const { return PassNo; }
     const TCardSlots &cards() const { return Cards; }
+    std::int32_t frameNo() const { return FrameNo; }
+    std::int32_t passNo() const { return PassNo; }
+    const TImageSet &cardList() const { return CardList; }
+    const TImageSet &animateList() const { return AnimateList; }
+    // Null once the window has gone.
+    const TPage *page() const { return Page.get(); }
     int zoom() const { return ArtZoom; }
+    // The animation timer as the form set it.
+    int timerInterval() const { return AnimateTimer.Interval; }
+    bool timerEnabled() const { return AnimateTimer.Enabled; }
+    // The picture of AnimateList the page shows, or -1 where it shows none.
+    int figureShown() const;
+    // The animation's line the page shows, or null where it shows none.
+    const TTextLine *animationLineShown() const;
 
-signals:
-    // A new page is on the screen: a stage was entered, a tick drew, or the
-    // page was drawn again at another zoom.
-    void pageShown();
-    // The window cannot go on: a picture it came to cannot be decoded.
-    void failed(const QString &what);
-
-protected:
-    // The window's own events, named after the event they answer.
-    void FormCreate();
-    void FormDestroy();
-    void FormPaint(const QRect &exposed);
-    void FormClick();
-    void AnimateTimerTimer();
-
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    // Where the figure's pictures lie on the page, at the design size.
+    static constexpr TPoint FigurePlace{150, 100};
 
 private:
+    // The platform's timer as the trick sees it: an interval and whether it
+    // ticks. A change of either while it ticks starts it again.
+    struct TTimer
+    {
+        TFormPlatform &Platform;
+        int Interval = 1000; // the platform's default until the trick sets it
+        bool Enabled = false;
+        void SetInterval(int ms);
+        void SetEnabled(bool on);
+    };
+
+    void FormCreate();
     // Enters stage S, recomposes the page for it and shows it at once.
     void ShowStage(TStage S);
     // Draws the six card slots onto the page, nothing else.
     void DrawCards();
     void DrawLine(const TTextLine &line);
-    // Puts what changed on the screen at once and tells who listens.
+    // Draws what tick number tick (from 1) of the animation draws; whether
+    // it drew anything to show.
+    bool DrawTick(int tick);
+    // Puts what changed on the screen at once.
     void ShowPage();
-    void Tick();
+    void LoadArt(int zoom);
     template <typename TStep>
     void Guarded(TStep step);
-    void LoadArt(int zoom);
 
+    TFormPlatform &Platform;
+    const TArt &Art;
     TImageSet CardList;
-    QTimer *AnimateTimer;
+    TTimer AnimateTimer;
     TImageSet AnimateList;
     TStage Stage = TStage::FirstDeal;
     std::unique_ptr<TPage> Page;
-    qint32 FrameNo = 0;
-    qint32 PassNo = 0;
+    std::int32_t FrameNo = 0;
+    std::int32_t PassNo = 0;
     TCardSlots Cards{};
 
-    // The page's size at a zoom of 1, from the window's definition.
-    QSize DesignSize;
-    // The zoom the image sets are made at.
     int ArtZoom = 0;
     std::unique_ptr<TRandomSource> Random;
-    // A click is a left press and its release inside the window.
-    bool LeftPressed = false;
 };

@@ -2,37 +2,37 @@
 // Every line the window shows, with its place, size in points and colour.
 #pragma once
 
-#include <QColor>
-#include <QPoint>
-#include <QSize>
-#include <QStringView>
+#include "page/Geometry.h"
+#include "page/Palette.h"
+
+#include <string_view>
 
 struct TTextLine
 {
-    QStringView Text;
+    std::string_view Text; // UTF-8
     // The line's top-left point. A negative y counts up from the bottom of
     // the page, so that the footer follows the window's height.
-    QPoint At;
+    TPoint At;
     int Points;
-    QColor Colour;
+    TRgb Colour;
 
-    constexpr QPoint PlaceOn(QSize page) const { return At.y() < 0 ? QPoint(At.x(), page.height() + At.y()) : At; }
+    constexpr TPoint PlaceOn(TSize page) const { return At.Y < 0 ? TPoint{At.X, page.Height + At.Y} : At; }
 };
 
 namespace Texts {
 
-inline constexpr QColor Green(0, 128, 0);
-inline constexpr QColor Red(255, 0, 0);
-inline constexpr QColor Blue(0, 0, 255);
+inline constexpr TRgb Green = Rgb(0, 128, 0);
+inline constexpr TRgb Red = Rgb(255, 0, 0);
+inline constexpr TRgb Blue = Rgb(0, 0, 255);
 
-inline constexpr TTextLine Ask1{u"Загадай карту (мне, кликом, не говори какую)", {20, 210}, 16, Green};
-inline constexpr TTextLine Ask2{u"нажми клавишу мыши в любом месте окна ...", {28, 235}, 16, Green};
-inline constexpr TTextLine Reveal1{u"Я убрал загаданную тобой карту, верно? :)", {35, 210}, 15, Green};
-inline constexpr TTextLine Reveal2{u"Нажми клавишу мыши чтобы начать с начала ...", {20, 240}, 15, Green};
-inline constexpr TTextLine Thinking{u"Думаю ...", {195, 350}, 16, Red};
-inline constexpr TTextLine Almost{u"Почти придумал ...", {160, 350}, 16, Red};
+inline constexpr TTextLine Ask1{"Загадай карту (мне, кликом, не говори какую)", {20, 210}, 16, Green};
+inline constexpr TTextLine Ask2{"нажми клавишу мыши в любом месте окна ...", {28, 235}, 16, Green};
+inline constexpr TTextLine Reveal1{"Я убрал загаданную тобой карту, верно? :)", {35, 210}, 15, Green};
+inline constexpr TTextLine Reveal2{"Нажми клавишу мыши чтобы начать с начала ...", {20, 240}, 15, Green};
+inline constexpr TTextLine Thinking{"Думаю ...", {195, 350}, 16, Red};
+inline constexpr TTextLine Almost{"Почти придумал ...", {160, 350}, 16, Red};
 // 20 pixels above the bottom of the page, on every page.
-inline constexpr TTextLine Footer{u"Orvenna · читаю мысли по картам · © 2026 команда Orvenna", {10, -20}, 12, Blue};
+inline constexpr TTextLine Footer{"Orvenna · читаю мысли по картам · © 2026 команда Orvenna", {10, -20}, 12, Blue};
 
 // Every line the program draws; each has its ink rendered for every zoom.
 inline constexpr const TTextLine *All[] = {&Ask1, &Ask2, &Reveal1, &Reveal2, &Thinking, &Almost, &Footer};

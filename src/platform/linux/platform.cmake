@@ -20,26 +20,3 @@ if(Qt6_VERSION VERSION_GREATER_EQUAL 6.5)
   target_link_libraries(orvenna_platform PRIVATE PkgConfig::WAYLAND_CLIENT)
   target_compile_definitions(orvenna_platform PRIVATE ORVENNA_WAYLAND_CLIENT)
 endif()
-
-# At start the dynamic linker looks up every symbol the libraries need (some
-# 10,000 with Qt 6.4, 30,000 with 6.8) in the order of the program's own
-# libraries. Linked as they come, libpng, QtDBus, xcb and Wayland's client
-# went before the C and C++ runtimes, and each lookup of a runtime's symbol
-# checked them first: 1 M instructions of the start with Qt 6.4, 2 M with 6.8.
-# Qt and the runtimes come first, as in a bare Qt program; where the compiler
-# finds no such runtime (another C library) the order is left as it comes.
-set(runtimes)
-foreach(runtime libstdc++.so.6 libm.so.6 libgcc_s.so.1 libc.so.6)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
-                  OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(IS_ABSOLUTE "${found}")
-    list(APPEND runtimes "${found}")
-  endif()
-endforeach()
-list(LENGTH runtimes count)
-if(count EQUAL 4)
-  target_link_options(orvenna_platform INTERFACE
-    "LINKER:--push-state,--no-as-needed"
-    "$<TARGET_FILE:Qt6::Widgets>" "$<TARGET_FILE:Qt6::Gui>" "$<TARGET_FILE:Qt6::Core>" ${runtimes}
-    "LINKER:--pop-state")
-endif()

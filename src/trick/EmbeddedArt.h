@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's art compiled into it: the committed pictures at every zoom,
+// as the build writes them (art/embed.cmake). The Linux and Windows programs
+// take their pictures from here; the web page fetches those of its zoom.
+#pragma once
+
+#include "trick/Art.h"
+
+const TArt &EmbeddedArt();
