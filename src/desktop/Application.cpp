@@ -105,7 +105,7 @@ struct TProgram
 
 // Everything up to the window on the screen; throws what fails on the way.
 void Start(TProgram &program, char *argv[], std::unique_ptr<TRandomSource> random,
-           const std::function<void(TFormWindow &)> &beforeShow)
+           const std::function<void(TFormWindow &)> &beforeShow, const TArt *art)
 {
     Platform::BeforeApplication();
     StartHolding();
@@ -121,7 +121,7 @@ void Start(TProgram &program, char *argv[], std::unique_ptr<TRandomSource> rando
 
     // Before anything could make Qt ask for the window's accessible object.
     Accessibility::InstallFactory();
-    program.Form = MakeProgramWindow(std::move(random));
+    program.Form = MakeProgramWindow(std::move(random), art);
     TFormWindow &form = *program.Form;
     Accessibility::TellPages(form);
     // What goes wrong later, a picture first drawn that cannot be decoded,
@@ -154,7 +154,7 @@ void DropUnusableScaleSettings()
 }
 
 int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
-               const std::function<void(TFormWindow &)> &beforeShow)
+               const std::function<void(TFormWindow &)> &beforeShow, const TArt *art)
 {
     DropUnusableScaleSettings();
     // What fails on the way (a picture that cannot be read, a pipe that
@@ -167,7 +167,7 @@ int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
     program.ArgumentCount = argc;
     std::optional<QString> failure;
     try {
-        Start(program, argv, std::move(random), beforeShow);
+        Start(program, argv, std::move(random), beforeShow, art);
     } catch (const std::bad_alloc &) {
         failure = QStringLiteral("out of memory");
     } catch (const std::exception &started) {

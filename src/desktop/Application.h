@@ -4,6 +4,7 @@
 // platform does not start on it, or anything else stops the start.
 #pragma once
 
+#include "trick/Art.h"
 #include "trick/RandomSource.h"
 
 #include <functional>
@@ -22,10 +23,11 @@ void DropUnusableScaleSettings();
 // cannot start or go on (no display, a picture that cannot be read, a pipe
 // that cannot be made, no memory), after saying what failed: in one line, or
 // where the platform did not start, in Qt's own words, up to three lines.
-// The program passes neither of the rest, which are for the tests, the
+// The program passes none of the rest, which are for the tests, the
 // screenshots and the benchmark only: a random source (the README's
 // screenshots are dealt from a fixed number; without one the window starts
-// its own from the clock), and beforeShow, which sees the window just before
-// it is first shown (the benchmark's probe hooks in there).
+// its own from the clock), beforeShow, which sees the window just before it
+// is first shown (the benchmark's probe hooks in there), and the art to draw
+// from in place of the program's own (a test's broken pictures).
 int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random = nullptr,
-               const std::function<void(TFormWindow &)> &beforeShow = {});
+               const std::function<void(TFormWindow &)> &beforeShow = {}, const TArt *art = nullptr);

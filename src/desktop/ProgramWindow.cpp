@@ -10,11 +10,11 @@
 
 #include <QGuiApplication>
 
-std::unique_ptr<TFormWindow> MakeProgramWindow(std::unique_ptr<TRandomSource> random)
+std::unique_ptr<TFormWindow> MakeProgramWindow(std::unique_ptr<TRandomSource> random, const TArt *art)
 {
     // The first deal is drawn at once at the zoom of the screen the window
     // will show on, so that nothing is drawn twice at start.
-    auto form = std::make_unique<TFormWindow>(EmbeddedArt(), ZoomOn(QGuiApplication::primaryScreen()), std::move(random));
+    auto form = std::make_unique<TFormWindow>(art ? *art : EmbeddedArt(), ZoomOn(QGuiApplication::primaryScreen()), std::move(random));
     // A title and a close button only; on Windows a fixed dialog frame too,
     // without the sizing border Windows gives a window by default (the
     // other platforms take the fixed size alone).

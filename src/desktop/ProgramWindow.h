@@ -11,6 +11,8 @@
 // page and kept whole and centred on the screen as it changes, a frame with
 // a title and a close button only, a held key counted once, the busy cursor
 // and the pictures made ready while the user reads the first deal. Without
-// a random source the window starts its own from the clock. Throws where its
-// pictures cannot be read.
-std::unique_ptr<TFormWindow> MakeProgramWindow(std::unique_ptr<TRandomSource> random = nullptr);
+// a random source the window starts its own from the clock; without art, the
+// pictures compiled into the program. Throws where its pictures cannot be
+// read.
+std::unique_ptr<TFormWindow> MakeProgramWindow(std::unique_ptr<TRandomSource> random = nullptr,
+                                               const TArt *art = nullptr);
