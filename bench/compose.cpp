@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What one stage, one drawing tick and one paint of the whole window cost,
-// on the real window on Qt's offscreen platform.
+// on the real window on Qt's offscreen platform, at the zoom of its screen.
 #include "Drive.h"
-#include "trick/ProgramUnit.h"
+#include "desktop/ScreenKeeper.h"
+#include "trick/EmbeddedArt.h"
 #include "trick/RandomSource.h"
+#include "window/FormWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -15,9 +18,11 @@
 
 namespace {
 
-std::unique_ptr<TProgramForm> MakeForm(bool shown)
+std::unique_ptr<TFormWindow> MakeForm(bool shown)
 {
-    auto form = std::make_unique<TProgramForm>(std::make_unique<TTwisterRandom>(1));
+    // At a ratio of 2 the page is drawn at zoom 2, as the program draws it.
+    auto form = std::make_unique<TFormWindow>(EmbeddedArt(), ZoomOn(QGuiApplication::primaryScreen()),
+                                              std::make_unique<TTwisterRandom>(1));
     if (shown) {
         form->show();
         QApplication::processEvents();
@@ -45,7 +50,7 @@ void BM_ShowStage2(benchmark::State &state)
     const auto form = MakeForm(false);
     for (auto _ : state) {
         state.PauseTiming();
-        if (form->stage() == TProgramForm::TStage::Reveal)
+        if (form->form().stage() == TProgramForm::TStage::Reveal)
             form->Press();
         form->Press();
         Ticks(*form, 19);
@@ -63,7 +68,7 @@ void BM_Tick(benchmark::State &state)
     const auto form = MakeForm(true);
     form->Press();
     for (auto _ : state) {
-        if (form->frameNo() == 5) {
+        if (form->form().frameNo() == 5) {
             state.PauseTiming();
             Ticks(*form, 15);
             form->Press();

@@ -8,7 +8,7 @@
 //                           twenty ticks and peak memory after the reveal,
 //                           and runs on until it is closed
 #include "desktop/Application.h"
-#include "trick/ProgramUnit.h"
+#include "window/FormWindow.h"
 #include "Probe.h"
 
 #include <QMouseEvent>
@@ -23,15 +23,16 @@ namespace {
 class TRoundProbe : public QObject
 {
 public:
-    explicit TRoundProbe(TProgramForm &form)
+    explicit TRoundProbe(TFormWindow &form)
         : QObject(&form)
         , Form(form)
+        , Timer(form.findChild<QTimer *>(QLatin1String(TFormWindow::AnimateTimerName), Qt::FindDirectChildrenOnly))
     {
         // Sees every event, the window's timer's among them, before it is handled.
         QCoreApplication::instance()->installEventFilter(this);
         // Connected after the window's own handler: sees the tick's result.
-        connect(form.animateTimer(), &QTimer::timeout, this, [this] {
-            if (Form.stage() == TProgramForm::TStage::Reveal)
+        connect(Timer, &QTimer::timeout, this, [this] {
+            if (Form.form().stage() == TProgramForm::TStage::Reveal)
                 Probe::Report("peak_rss_kb", Probe::PeakRssKb());
         });
     }
@@ -40,15 +41,16 @@ public:
     {
         const long long now = Probe::NowNs();
         if (watched == &Form && event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && Form.stage() == TProgramForm::TStage::FirstDeal)
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && Form.form().stage() == TProgramForm::TStage::FirstDeal)
             Probe::Report("click_ns", now);
-        else if (watched == Form.animateTimer() && event->type() == QEvent::Timer)
+        else if (watched == Timer && event->type() == QEvent::Timer)
             Probe::Report("tick_ns", now);
         return false;
     }
 
 private:
-    TProgramForm &Form;
+    TFormWindow &Form;
+    QTimer *Timer; // the window's animation timer
 };
 
 } // namespace
@@ -56,7 +58,7 @@ private:
 int main(int argc, char *argv[])
 {
     const bool round = argc > 1 && std::strcmp(argv[1], "round") == 0;
-    return RunProgram(argc, argv, nullptr, [round](TProgramForm &form) {
+    return RunProgram(argc, argv, nullptr, [round](TFormWindow &form) {
         new Probe::TFirstPaint(&form, [round] {
             Probe::Report("first_paint_ns", Probe::NowNs());
             if (!round) {

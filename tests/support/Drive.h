@@ -4,21 +4,22 @@
 // offers no such thing: only its timer drives the animation.
 #pragma once
 
-#include "trick/ProgramUnit.h"
+#include "window/FormWindow.h"
 
 #include <QLatin1String>
 #include <QMetaMethod>
 #include <QTimer>
 
 // The window's animation timer, by the name the window gives it
-// (TProgramForm::AnimateTimerName) among its own children: other parts of
+// (TFormWindow::AnimateTimerName) among its own children: other parts of
 // the program own timers of their own. A window without it stops the test
 // with a word why, instead of a crash on a null timer.
-inline QTimer *AnimateTimerOf(const TProgramForm &form)
+inline QTimer *AnimateTimerOf(const TFormWindow &window)
 {
-    auto *timer = form.findChild<QTimer *>(QLatin1String(TProgramForm::AnimateTimerName), Qt::FindDirectChildrenOnly);
+    auto *timer =
+        window.findChild<QTimer *>(QLatin1String(TFormWindow::AnimateTimerName), Qt::FindDirectChildrenOnly);
     if (!timer)
-        qFatal("Drive.h: the window has no timer named %s among its children", TProgramForm::AnimateTimerName);
+        qFatal("Drive.h: the window has no timer named %s among its children", TFormWindow::AnimateTimerName);
     return timer;
 }
 
@@ -26,15 +27,15 @@ inline QTimer *AnimateTimerOf(const TProgramForm &form)
 // timeout sent through the window's own connection to it, so the tick is
 // handled as a real one is. The signal is named by its member, which the
 // compiler checks; one that cannot be sent stops the test with a word why.
-inline void Tick(TProgramForm &form)
+inline void Tick(TFormWindow &window)
 {
     static const QMetaMethod timeout = QMetaMethod::fromSignal(&QTimer::timeout);
-    if (!timeout.isValid() || !timeout.invoke(AnimateTimerOf(form), Qt::DirectConnection))
+    if (!timeout.isValid() || !timeout.invoke(AnimateTimerOf(window), Qt::DirectConnection))
         qFatal("Drive.h: the animation timer's timeout could not be sent");
 }
 
-inline void Ticks(TProgramForm &form, int count)
+inline void Ticks(TFormWindow &window, int count)
 {
     for (int i = 0; i < count; ++i)
-        Tick(form);
+        Tick(window);
 }

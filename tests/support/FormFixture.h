@@ -4,16 +4,19 @@
 #pragma once
 
 #include "Drive.h"
+#include "PageImage.h"
 #include "desktop/ProgramWindow.h"
 #include "trick/ProgramUnit.h"
 #include "trick/RandomSource.h"
+#include "window/FormWindow.h"
 
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
 
-inline std::unique_ptr<TProgramForm> ShownForm(std::unique_ptr<TRandomSource> random)
+inline std::unique_ptr<TFormWindow> ShownForm(std::unique_ptr<TRandomSource> random)
 {
     auto form = MakeProgramWindow(std::move(random));
     form->show();
@@ -22,7 +25,7 @@ inline std::unique_ptr<TProgramForm> ShownForm(std::unique_ptr<TRandomSource> ra
     return form;
 }
 
-inline std::unique_ptr<TProgramForm> ShownForm(std::uint64_t start = 42)
+inline std::unique_ptr<TFormWindow> ShownForm(std::uint64_t start = 42)
 {
     return ShownForm(std::make_unique<TTwisterRandom>(start));
 }
@@ -31,7 +34,7 @@ inline std::unique_ptr<TProgramForm> ShownForm(std::uint64_t start = 42)
 // event loop run (to show, hide or paint the window) must not have ticks
 // arrive meanwhile. Found through Qt's object tree; the window itself offers
 // no way to change its state from outside.
-inline void HoldAnimation(TProgramForm &form)
+inline void HoldAnimation(TFormWindow &form)
 {
     AnimateTimerOf(form)->stop();
 }
@@ -40,7 +43,7 @@ inline void HoldAnimation(TProgramForm &form)
 constexpr QPoint Inside(230, 200);
 
 // A left click inside the window, as the user gives it.
-inline void Click(TProgramForm &form, QPoint at = Inside)
+inline void Click(TFormWindow &form, QPoint at = Inside)
 {
     QTest::mouseClick(&form, Qt::LeftButton, {}, at);
 }
@@ -48,34 +51,48 @@ inline void Click(TProgramForm &form, QPoint at = Inside)
 // From the first deal: a click, then ticks of the animation, with the real
 // timer held so that no other tick comes in between. The reveal comes with
 // the twentieth.
-inline void Play(TProgramForm &form, int ticks)
+inline void Play(TFormWindow &form, int ticks)
 {
     Click(form);
     HoldAnimation(form);
     Ticks(form, ticks);
 }
 
-// Everything a click or a tick may change, to compare before and after.
+// The page the window shows now, as a Qt image; a null image once the page
+// has gone with the window.
+inline QImage PageOf(const TFormWindow &form)
+{
+    const TPage *page = form.form().page();
+    return page ? PageImage(*page) : QImage();
+}
+
+// Everything a click or a tick may change, to compare before and after: the
+// trick's state, its timer as the trick set it and as Qt runs it, the
+// cursor and the page's pixels.
 struct TFormState
 {
     TProgramForm::TStage Stage;
     TCardSlots Cards;
     qint32 FrameNo;
     qint32 PassNo;
-    bool TimerActive;
+    bool TimerEnabled;
     int TimerInterval;
+    bool TimerActive;
+    int QtTimerInterval;
     Qt::CursorShape Cursor;
     QImage Page;
 
-    explicit TFormState(const TProgramForm &form)
-        : Stage(form.stage())
-        , Cards(form.cards())
-        , FrameNo(form.frameNo())
-        , PassNo(form.passNo())
-        , TimerActive(form.animateTimer()->isActive())
-        , TimerInterval(form.animateTimer()->interval())
-        , Cursor(form.cursor().shape())
-        , Page(form.page().Image().copy())
+    explicit TFormState(const TFormWindow &window)
+        : Stage(window.form().stage())
+        , Cards(window.form().cards())
+        , FrameNo(window.form().frameNo())
+        , PassNo(window.form().passNo())
+        , TimerEnabled(window.form().timerEnabled())
+        , TimerInterval(window.form().timerInterval())
+        , TimerActive(AnimateTimerOf(window)->isActive())
+        , QtTimerInterval(AnimateTimerOf(window)->interval())
+        , Cursor(window.cursor().shape())
+        , Page(PageOf(window))
     {
     }
 

@@ -5,8 +5,12 @@
 //   orvenna_start_cases CASE [Qt options]
 //
 //   shown           nothing broken: the window shows and is closed at once
-//   corrupt-card    a folder of card pictures that holds one that is no PNG
-//   corrupt-figure  the same for the figure's pictures
+//   corrupt-card    the first card picture, always in the first deal, is
+//                   no PNG: found while the window is made
+//   corrupt-figure  the same for the figure's first picture
+//   cut-short-figure  the figure's fourth picture has a whole header but is
+//                   cut short: found only when the thinking first draws it,
+//                   after a click
 //   no-pipe         no pipe can be made once the application object stands,
 //                   as when the process has no descriptors left
 //   throws          an error, of two lines, just before the window shows
@@ -17,19 +21,26 @@
 //                   reached the usual handler, and those of them held while
 //                   the application object started
 #include "desktop/Application.h"
-#include "trick/ProgramUnit.h"
+#include "trick/Art.h"
+#include "trick/EmbeddedArt.h"
+#include "window/FormWindow.h"
 
 #include <QCoreApplication>
-#include <QResource>
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -56,9 +67,62 @@ void OnApplicationStarted()
 }
 
 // The window closes as soon as it has been shown: the program ends with 0.
-void CloseWhenShown(TProgramForm &form)
+void CloseWhenShown(TFormWindow &form)
 {
     QTimer::singleShot(0, &form, &QWidget::close);
+}
+
+// -- broken pictures
+
+// The program's own art with one picture broken, at every zoom, under the
+// name the program's own picture goes by: what the program says must name
+// the picture that failed.
+class TBrokenArt final : public TArt
+{
+public:
+    enum class THow { NoPicture, CutShort };
+
+    TBrokenArt(std::string_view set, int index, THow how)
+        : Set(set)
+        , Index(index)
+        , How(how)
+    {
+        if (How == THow::NoPicture) {
+            std::ifstream text(ORVENNA_NOT_A_PICTURE, std::ios::binary);
+            NotAPicture.assign(std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>());
+            if (NotAPicture.empty())
+                throw std::runtime_error("cannot read " ORVENNA_NOT_A_PICTURE);
+        }
+    }
+
+    std::vector<TEncodedPicture> Pictures(std::string_view set, int zoom) const override
+    {
+        std::vector<TEncodedPicture> pictures = EmbeddedArt().Pictures(set, zoom);
+        if (set != Set || Index >= int(pictures.size()))
+            return pictures;
+        TEncodedPicture &broken = pictures[size_t(Index)];
+        if (How == THow::NoPicture)
+            broken.Bytes = NotAPicture;
+        else
+            // The header and the start of the pixels are whole; the rest
+            // of the pixels is missing.
+            broken.Bytes = broken.Bytes.first(std::min<size_t>(broken.Bytes.size(), CutShortLength));
+        return pictures;
+    }
+
+private:
+    static constexpr size_t CutShortLength = 600;
+    std::string Set;
+    int Index;
+    THow How;
+    std::vector<std::uint8_t> NotAPicture;
+};
+
+// A click once the window has been shown: the thinking starts, and with it
+// the figure's pictures are drawn, one a tick.
+void ClickWhenShown(TFormWindow &form)
+{
+    QTimer::singleShot(0, &form, &TFormWindow::Press);
 }
 
 // -- threads-log
@@ -124,41 +188,28 @@ int main(int argc, char *argv[])
     if (which == QLatin1String("shown"))
         return RunProgram(argc, argv, nullptr, CloseWhenShown);
     if (which == QLatin1String("corrupt-card") || which == QLatin1String("corrupt-figure")) {
-        const QString folder = which == QLatin1String("corrupt-card") ? QStringLiteral("/art/cards/1x")
-                                                                         : QStringLiteral("/art/figure/1x");
-        // A folder lists the files of the resource that was registered
-        // first, and the program's pictures were registered before main:
-        // they go, the broken folder comes, and they come back after it.
-        Q_CLEANUP_RESOURCE(orvenna_art_1x);
-        if (!QResource::registerResource(QStringLiteral(ORVENNA_BROKEN_PICTURES), folder)) {
-            std::fputs("orvenna_start_cases: cannot register " ORVENNA_BROKEN_PICTURES "\n", stderr);
-            return 2;
-        }
-        Q_INIT_RESOURCE(orvenna_art_1x);
-        return RunProgram(argc, argv, nullptr, CloseWhenShown);
+        const TBrokenArt art(which == QLatin1String("corrupt-card") ? "cards" : "figure", 0,
+                             TBrokenArt::THow::NoPicture);
+        return RunProgram(argc, argv, nullptr, CloseWhenShown, &art);
     }
     if (which == QLatin1String("cut-short-figure")) {
-        // As above, with every figure picture but one whole: the program
-        // starts and shows the first deal, and comes to the broken one when
-        // it prepares the animation, or draws it. It is never closed here.
-        Q_CLEANUP_RESOURCE(orvenna_art_1x);
-        if (!QResource::registerResource(QStringLiteral(ORVENNA_CUT_SHORT_FIGURE), QStringLiteral("/art/figure/1x"))) {
-            std::fputs("orvenna_start_cases: cannot register " ORVENNA_CUT_SHORT_FIGURE "\n", stderr);
-            return 2;
-        }
-        Q_INIT_RESOURCE(orvenna_art_1x);
-        return RunProgram(argc, argv);
+        // Every picture's header is read as the window is made, so the
+        // program starts and shows the first deal; the cut one is found
+        // when the third tick draws it. It is never closed here: only the
+        // failure ends the program.
+        const TBrokenArt art("figure", 3, TBrokenArt::THow::CutShort);
+        return RunProgram(argc, argv, nullptr, ClickWhenShown, &art);
     }
     if (which == QLatin1String("no-pipe")) {
         FailPipesOnceStarted = true;
         return RunProgram(argc, argv, nullptr, CloseWhenShown);
     }
     if (which == QLatin1String("throws"))
-        return RunProgram(argc, argv, nullptr, [](TProgramForm &) {
+        return RunProgram(argc, argv, nullptr, [](TFormWindow &) {
             throw std::runtime_error("the first line of what failed\nand its second line");
         });
     if (which == QLatin1String("no-memory"))
-        return RunProgram(argc, argv, nullptr, [](TProgramForm &) { throw std::bad_alloc(); });
+        return RunProgram(argc, argv, nullptr, [](TFormWindow &) { throw std::bad_alloc(); });
     if (which == QLatin1String("threads-log")) {
         MainThread = std::this_thread::get_id();
         LogFromThreadWhileHeld = true;
@@ -172,7 +223,7 @@ int main(int argc, char *argv[])
                 if (t.joinable())
                     t.join();
         };
-        const int status = RunProgram(argc, argv, nullptr, [&stop](TProgramForm &form) {
+        const int status = RunProgram(argc, argv, nullptr, [&stop](TFormWindow &form) {
             stop();
             CloseWhenShown(form);
         });

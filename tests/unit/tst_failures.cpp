@@ -81,12 +81,15 @@ void TestFailures::failure_data()
     QTest::addColumn<QString>("which");
     QTest::addColumn<QStringList>("says");
 
-    QTest::newRow("a card picture that is no PNG")
-        << QStringLiteral("corrupt-card") << QStringList{QStringLiteral(":/art/cards/1x/not-a-picture.png")};
+    QTest::newRow("a card picture of the first deal that is no PNG")
+        << QStringLiteral("corrupt-card")
+        << QStringList{QStringLiteral("cannot read the picture art/cards/1x/00.png")};
     QTest::newRow("a figure picture that is no PNG")
-        << QStringLiteral("corrupt-figure") << QStringList{QStringLiteral(":/art/figure/1x/not-a-picture.png")};
-    QTest::newRow("a figure picture cut short, found after the start")
-        << QStringLiteral("cut-short-figure") << QStringList{QStringLiteral(":/art/figure/1x/03.png")};
+        << QStringLiteral("corrupt-figure")
+        << QStringList{QStringLiteral("cannot read the picture art/figure/1x/00.png")};
+    QTest::newRow("a figure picture cut short, found after a click")
+        << QStringLiteral("cut-short-figure")
+        << QStringList{QStringLiteral("cannot read the picture art/figure/1x/03.png")};
     QTest::newRow("no pipe for the signals that end the program")
         << QStringLiteral("no-pipe") << QStringList{QStringLiteral("pipe"), QStringLiteral("SIGTERM"),
                                                     QStringLiteral("Too many open files")};

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A program whose picture is broken says so in one message box, naming the
 picture, and ends with status 1 once the box is closed. The picture is
-broken in a copy of orvenna.exe: its first card's header loses its checksum,
-as a damaged download would.
+broken in a copy of orvenna.exe: the compressed stream of its first card's
+pixels loses its header, as a damaged download would.
 
   python3 tests/windows/test_failure.py --exe orvenna.exe --pictures pictures.json \\
       --probe orvenna_winprobe.exe [--prefix P]
@@ -15,7 +15,6 @@ import subprocess
 import wine
 from wine import WineTestCase
 
-IHDR_CRC = slice(29, 33)  # the signature (8), the chunk's length and name (8), its data (13), then its CRC
 
 
 def broken_copy(exe, png, out):
@@ -26,8 +25,11 @@ def broken_copy(exe, png, out):
     at = data.find(picture)
     if at < 0 or data.find(picture, at + 1) >= 0:
         raise AssertionError(f'{png} is not once, as it is, in {exe}')
-    crc = data[at:at + len(picture)][IHDR_CRC]
-    data[at + IHDR_CRC.start:at + IHDR_CRC.stop] = bytes(b ^ 0xFF for b in crc)
+    # The two bytes that open the zlib stream, just after the first IDAT
+    # chunk's name: no decoder can inflate what follows them.
+    stream = picture.index(b'IDAT') + 4
+    for i in range(at + stream, at + stream + 2):
+        data[i] ^= 0xFF
     with open(out, 'wb') as f:
         f.write(data)
 
