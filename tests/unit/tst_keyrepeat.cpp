@@ -4,6 +4,7 @@
 // window a desktop's keys, on the reveal, where the first Space or Enter it
 // takes deals anew and the second starts the thinking.
 #include "FormFixture.h"
+#include "trick/EmbeddedArt.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -112,29 +113,31 @@ void TestKeyRepeat::keys()
 {
     QFETCH(QList<TStep>, steps);
     QFETCH(int, presses);
-    const std::unique_ptr<TProgramForm> form = ShownForm();
+    const std::unique_ptr<TFormWindow> form = ShownForm();
     QVERIFY(form);
     Play(*form, 20);
-    QCOMPARE(form->stage(), TProgramForm::TStage::Reveal);
+    QCOMPARE(form->form().stage(), TProgramForm::TStage::Reveal);
     for (const TStep &step : steps)
         Send(*form, step);
     // From the reveal: one press deals anew, a second starts the thinking.
     const TProgramForm::TStage after[] = {TProgramForm::TStage::Reveal, TProgramForm::TStage::FirstDeal,
                                           TProgramForm::TStage::Thinking};
-    QCOMPARE(form->stage(), after[presses]);
+    QCOMPARE(form->form().stage(), after[presses]);
 }
 
 void TestKeyRepeat::markedRepeatOnTheWindowAlone()
 {
-    TProgramForm form(std::make_unique<TTwisterRandom>(42));
+    // The bare window, as the program's own art draws it, without the
+    // desktop's key filter.
+    TFormWindow form(EmbeddedArt(), 1, std::make_unique<TTwisterRandom>(42));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Play(form, 20);
-    QCOMPARE(form.stage(), TProgramForm::TStage::Reveal);
+    QCOMPARE(form.form().stage(), TProgramForm::TStage::Reveal);
     Send(form, Down(Qt::Key_Space, 1000, true));
-    QCOMPARE(form.stage(), TProgramForm::TStage::Reveal);
+    QCOMPARE(form.form().stage(), TProgramForm::TStage::Reveal);
     Send(form, Down(Qt::Key_Space, 2000));
-    QCOMPARE(form.stage(), TProgramForm::TStage::FirstDeal);
+    QCOMPARE(form.form().stage(), TProgramForm::TStage::FirstDeal);
 }
 
 QTEST_MAIN(TestKeyRepeat)
