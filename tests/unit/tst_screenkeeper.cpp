@@ -134,7 +134,7 @@ private slots:
     void asksForItsSizeAgain();
 
 private:
-    std::unique_ptr<TProgramForm> Form;
+    std::unique_ptr<TFormWindow> Form;
 };
 
 void TestScreenKeeper::init()
@@ -191,7 +191,7 @@ void TestScreenKeeper::anotherScreenAnotherZoom()
     // the page at 1 was.
     QTRY_COMPARE(Form->zoom(), 2);
     QCOMPARE(Form->size(), Req::ClientSize());
-    QCOMPARE(Form->page().Image().size(), Req::ClientSize() * 2);
+    QCOMPARE(PageOf(*Form).size(), Req::ClientSize() * 2);
     // Moved there by the user, it stays where it lies whole.
     QTRY_VERIFY(b->availableGeometry().contains(Form->frameGeometry()));
 }
@@ -263,7 +263,7 @@ void TestScreenKeeper::newDensityNewZoom()
     ChangeDpi(QStringLiteral("c"), dpi);
     QCOMPARE(c->devicePixelRatio(), dpi / 96.0);
     QTRY_COMPARE(Form->zoom(), zoom);
-    QCOMPARE(Form->page().Image().size(), Req::ClientSize() * zoom);
+    QCOMPARE(PageOf(*Form).size(), Req::ClientSize() * zoom);
     if (resized)
         QTRY_COMPARE(Form->frameGeometry(), CentredOn(c->availableGeometry(), *Form));
     else

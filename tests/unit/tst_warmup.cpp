@@ -90,7 +90,7 @@ private slots:
 void TestWarmUp::busyCursorAskedOnceShown()
 {
     TBusyCursorsAsked busy;
-    const std::unique_ptr<TProgramForm> form = MakeProgramWindow(std::make_unique<TTwisterRandom>(42));
+    const std::unique_ptr<TFormWindow> form = MakeProgramWindow(std::make_unique<TTwisterRandom>(42));
     QCoreApplication::processEvents();
     QCOMPARE(busy.Asked.size(), size_t(0));
     form->show();
@@ -98,7 +98,7 @@ void TestWarmUp::busyCursorAskedOnceShown()
     QTRY_COMPARE(busy.Asked.size(), size_t(1));
     QVERIFY(busy.Asked.front().Window != form->windowHandle());
     QVERIFY(busy.Asked.front().Made);
-    QCOMPARE(form->stage(), TProgramForm::TStage::FirstDeal);
+    QCOMPARE(form->form().stage(), TProgramForm::TStage::FirstDeal);
     QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -107,7 +107,7 @@ void TestWarmUp::iconOnceFirstDealPainted()
     // As the program starts: an earlier window of this suite gave the
     // application its icon.
     QApplication::setWindowIcon(QIcon());
-    const std::unique_ptr<TProgramForm> form = MakeProgramWindow(std::make_unique<TTwisterRandom>(42));
+    const std::unique_ptr<TFormWindow> form = MakeProgramWindow(std::make_unique<TTwisterRandom>(42));
     // Whether the application had an icon when the first paint came.
     std::optional<bool> iconAtFirstPaint;
     TEventWatch watch(*form, QEvent::Paint, [&] {
