@@ -15,6 +15,7 @@
 #include "PageCheck.h"
 #include "page/Palette.h"
 #include "Requirements.h"
+#include "trick/EmbeddedArt.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -94,7 +95,7 @@ QImage DeviceImage(QWidget &widget)
     return shown;
 }
 
-// The pages a window showed (TProgramForm::pageShown) while it was made,
+// The pages a window showed (TFormWindow::pageShown) while it was made,
 // seen through Qt's hook into every signal sent (the one Qt Test's -vs
 // prints from): the window is made inside MakeProgramWindow, before anyone
 // could connect to it.
@@ -102,12 +103,12 @@ int PagesShown = 0;
 
 void CountPageShown(QObject *sender, int signal, void **)
 {
-    if (qobject_cast<TProgramForm *>(sender)
-        && QMetaObjectPrivate::signal(sender->metaObject(), signal) == QMetaMethod::fromSignal(&TProgramForm::pageShown))
+    if (qobject_cast<TFormWindow *>(sender)
+        && QMetaObjectPrivate::signal(sender->metaObject(), signal) == QMetaMethod::fromSignal(&TFormWindow::pageShown))
         ++PagesShown;
 }
 
-std::unique_ptr<TProgramForm> MadeCountingPages()
+std::unique_ptr<TFormWindow> MadeCountingPages()
 {
     PagesShown = 0;
     QSignalSpyCallbackSet counting{CountPageShown, nullptr, nullptr, nullptr};
@@ -117,10 +118,11 @@ std::unique_ptr<TProgramForm> MadeCountingPages()
     return form;
 }
 
-TImageSet Cards(int zoom)
+// The committed pictures made at zoom, as the program carries them.
+TImageSet Pictures(const char *name, TImageSet::TTransparency transparency, int zoom)
 {
-    TImageSet set(TImageSet::TTransparency::Masked);
-    set.LoadFolder(QStringLiteral(":/art/cards/%1x").arg(zoom));
+    TImageSet set(transparency);
+    set.Load(EmbeddedArt().Pictures(name, zoom));
     return set;
 }
 
@@ -174,7 +176,7 @@ private slots:
 
 private:
     const TScreenCase &Screen;
-    std::unique_ptr<TProgramForm> Form;
+    std::unique_ptr<TFormWindow> Form;
 };
 
 void TestHiDpi::initTestCase()
@@ -202,10 +204,14 @@ void TestHiDpi::zoomOfTheRatio()
 
 void TestHiDpi::madeAtTheZoom()
 {
-    const std::unique_ptr<TProgramForm> made = MadeCountingPages();
+    const std::unique_ptr<TFormWindow> made = MadeCountingPages();
     QVERIFY(!made->isVisible());
     QCOMPARE(made->zoom(), Screen.Zoom);
-    QCOMPARE(PagesShown, 1);
+    QCOMPARE(PageOf(*made).size(), Req::ClientSize() * Screen.Zoom);
+    // The first deal composed as the window is made is shown when the
+    // window first paints; a page drawn again, at another zoom, would have
+    // been shown at once.
+    QCOMPARE(PagesShown, 0);
 }
 
 void TestHiDpi::windowCoversThePage()
@@ -251,7 +257,7 @@ void TestHiDpi::devicePixelsAreThePage()
     QFETCH(int, ticks);
     if (ticks >= 0)
         Play(*Form, ticks);
-    const QImage &page = Form->page().Image();
+    const QImage page = PageOf(*Form);
     QCOMPARE(page.size(), Req::ClientSize() * Screen.Zoom);
     QCOMPARE(DeviceImage(*Form).copy(page.rect()), page.convertToFormat(QImage::Format_RGB32));
     for (int y = 0; y < page.height(); ++y)
@@ -296,7 +302,7 @@ void TestHiDpi::cardsAtTheZoom()
         Play(*Form, 20);
     const int k = Screen.Zoom;
     const QImage shown = DeviceImage(*Form);
-    const TImageSet cards = Cards(k);
+    const TImageSet cards = Pictures("cards", TImageSet::TTransparency::Masked, k);
     std::vector<int> dealt;
     for (int slot = 0; slot < 6; ++slot) {
         const int picture = PageCheck::PictureIn(shown, cards, slot, k);
@@ -335,8 +341,7 @@ void TestHiDpi::thinkingAtTheZoom()
     HoldAnimation(*Form);
     Ticks(*Form, 2);
     const int k = Screen.Zoom;
-    TImageSet figure(TImageSet::TTransparency::Opaque);
-    figure.LoadFolder(QStringLiteral(":/art/figure/%1x").arg(k));
+    const TImageSet figure = Pictures("figure", TImageSet::TTransparency::Opaque, k);
     QCOMPARE(PageCheck::PictureAt(DeviceImage(*Form), figure, 2, Req::FigurePlace() * k), QString());
     Ticks(*Form, 18);
     QCOMPARE(Form->cursor().shape(), Qt::ArrowCursor);
