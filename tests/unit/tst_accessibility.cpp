@@ -74,12 +74,12 @@ QAccessible::Role Role(const char *what)
     return QAccessible::Role(role);
 }
 
-QAccessibleInterface *WindowOf(TProgramForm &form)
+QAccessibleInterface *WindowOf(TFormWindow &form)
 {
     return QAccessible::queryAccessibleInterface(&form);
 }
 
-std::vector<QAccessibleInterface *> Children(TProgramForm &form)
+std::vector<QAccessibleInterface *> Children(TFormWindow &form)
 {
     std::vector<QAccessibleInterface *> out;
     QAccessibleInterface *window = WindowOf(form);
@@ -90,17 +90,17 @@ std::vector<QAccessibleInterface *> Children(TProgramForm &form)
 
 // Clicks the first deal (unless ticks is negative) and lets the animation
 // tick that many times, with the real timer held.
-void PlayFromStart(TProgramForm &form, int ticks)
+void PlayFromStart(TFormWindow &form, int ticks)
 {
     if (ticks >= 0)
         Play(form, ticks);
 }
 
 // What entry of a page in the requirements is named, with the page as it is now.
-QString NameOf(const TProgramForm &form, const QString &entry)
+QString NameOf(const TFormWindow &form, const QString &entry)
 {
     if (entry.startsWith(QLatin1String("slot"))) {
-        const int picture = PageCheck::PictureIn(form.page().Image(), form.cardList(), entry.mid(4).toInt());
+        const int picture = PageCheck::PictureIn(PageOf(form), form.form().cardList(), entry.mid(4).toInt());
         return picture < 0 ? QStringLiteral("(no card)") : Req::Strings(QStringLiteral("cards.names")).at(picture);
     }
     if (entry == QLatin1String("figure"))
@@ -108,14 +108,14 @@ QString NameOf(const TProgramForm &form, const QString &entry)
     return Req::Line(entry).Text;
 }
 
-QRect Global(const TProgramForm &form, QRect onPage)
+QRect Global(const TFormWindow &form, QRect onPage)
 {
     return {form.mapToGlobal(onPage.topLeft()), onPage.size()};
 }
 
 // Empty when child is entry of a page as the requirements describe it: its
 // role, its name and its place on the screen. Else what differs.
-QString Mismatch(const TProgramForm &form, QAccessibleInterface *child, const QString &entry)
+QString Mismatch(const TFormWindow &form, QAccessibleInterface *child, const QString &entry)
 {
     const QString name = NameOf(form, entry);
     const QRect rect = child->rect();
@@ -133,7 +133,7 @@ QString Mismatch(const TProgramForm &form, QAccessibleInterface *child, const QS
     } else {
         // A line's box covers every pixel of its ink and stays in its band.
         const Req::TLine line = Req::Line(entry);
-        const QRect ink = Global(form, PageCheck::InkArea(form.page().Size(), line));
+        const QRect ink = Global(form, PageCheck::InkArea(PageOf(form).size(), line));
         const QRect band = Global(form, QRect(QPoint(line.At.x() - 4, line.At.y()),
                                               QSize(form.width(), line.Pixels + line.Pixels / 4)));
         if (child->role() != Role("line"))
@@ -147,7 +147,7 @@ QString Mismatch(const TProgramForm &form, QAccessibleInterface *child, const QS
 }
 
 // Empty when the window's children are the page's entries, in order.
-QString TreeMismatch(TProgramForm &form, const QString &page)
+QString TreeMismatch(TFormWindow &form, const QString &page)
 {
     const QStringList entries = Req::Strings(QStringLiteral("accessibility.pages.") + page);
     const std::vector<QAccessibleInterface *> children = Children(form);
@@ -166,7 +166,7 @@ QString TreeMismatch(TProgramForm &form, const QString &page)
 }
 
 // The words a notice must say on entering page, in order.
-QStringList NoticeWords(const TProgramForm &form, const QString &page)
+QStringList NoticeWords(const TFormWindow &form, const QString &page)
 {
     QStringList words;
     for (const QString &part : Req::Strings(QStringLiteral("accessibility.notices.") + page)) {
@@ -302,7 +302,7 @@ private slots:
     void keys();
 
 private:
-    std::unique_ptr<TProgramForm> Form;
+    std::unique_ptr<TFormWindow> Form;
 };
 
 void TestAccessibility::initTestCase()
@@ -585,19 +585,19 @@ void TestAccessibility::pressAction()
     QCOMPARE(actions->actionNames().first(), press);
 
     actions->doAction(press);
-    QCOMPARE(Form->stage(), TProgramForm::TStage::Thinking);
+    QCOMPARE(Form->form().stage(), TProgramForm::TStage::Thinking);
     HoldAnimation(*Form);
     Ticks(*Form, 3);
     const TFormState thinking(*Form);
     actions->doAction(press);
     QVERIFY(TFormState(*Form) == thinking);
     Ticks(*Form, 17);
-    QCOMPARE(Form->stage(), TProgramForm::TStage::Reveal);
+    QCOMPARE(Form->form().stage(), TProgramForm::TStage::Reveal);
     // A new first deal, shuffled afresh: the first set's six cards in the
     // order the source gives now.
     actions->doAction(press);
-    QCOMPARE(Form->stage(), TProgramForm::TStage::FirstDeal);
-    TCardSlots dealt = Form->cards();
+    QCOMPARE(Form->form().stage(), TProgramForm::TStage::FirstDeal);
+    TCardSlots dealt = Form->form().cards();
     std::sort(dealt.begin(), dealt.end());
     const std::vector<int> first = Req::Ints(QStringLiteral("cards.first_set"));
     QVERIFY(std::equal(dealt.begin(), dealt.end(), first.begin(), first.end()));
@@ -680,7 +680,7 @@ void TestAccessibility::keys()
     if (stage < 0)
         QVERIFY(TFormState(*Form) == before);
     else
-        QCOMPARE(int(Form->stage()), stage);
+        QCOMPARE(int(Form->form().stage()), stage);
 }
 
 QTEST_MAIN(TestAccessibility)
