@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QList>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +25,15 @@
 namespace {
 
 constexpr int MaskThreshold = 128;
+
+// The page's palette speaks TRgb, Qt speaks QRgb: both are the word
+// 0xAARRGGBB, so a colour passes between them as it is.
+static_assert(sizeof(QRgb) == sizeof(TRgb));
+
+QRgb NearestEntry(QRgb c)
+{
+    return QRgb(Palette::Nearest(TRgb(c)));
+}
 
 // Edge pixels that the mask keeps are blended onto white first: the page
 // under a card is white, so that is the colour the edge would show.
@@ -47,12 +57,42 @@ QImage Reduce(const QImage &in, bool masked, Map map)
     return out;
 }
 
+// The same picture as an Indexed8 image, pixel for pixel, with a colour table
+// of the colours it uses (all alpha-0 pixels share one clear entry); a null
+// image when it has more than 256 colours.
+QImage ExactIndexed(const QImage &picture)
+{
+    if (picture.format() == QImage::Format_Indexed8)
+        return picture;
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, int> index;
+    QList<QRgb> table;
+    QImage out(argb.size(), QImage::Format_Indexed8);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        uchar *to = out.scanLine(y);
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb c = qAlpha(from[x]) == 0 ? qRgba(0, 0, 0, 0) : from[x];
+            auto it = index.find(c);
+            if (it == index.end()) {
+                if (table.size() == 256)
+                    return {};
+                it = index.insert(c, int(table.size()));
+                table.append(c);
+            }
+            to[x] = uchar(it.value());
+        }
+    }
+    out.setColorTable(table);
+    return out;
+}
+
 // Writes picture (at most 256 distinct colours counting "clear") as an 8-bit
 // palette PNG, pixel for pixel: one byte a pixel instead of four, which halves
 // the program's decoding at start-up and lets it keep pictures as indices.
 bool SaveIndexed(const QImage &picture, const QString &name)
 {
-    const QImage indexed = Palette::ExactIndexed(picture);
+    const QImage indexed = ExactIndexed(picture);
     return !indexed.isNull() && indexed.save(name, "PNG");
 }
 
@@ -154,9 +194,9 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (std::strcmp(argv[1], "masked") == 0) {
-        out = Reduce(in, true, Palette::Nearest);
+        out = Reduce(in, true, NearestEntry);
     } else if (std::strcmp(argv[1], "opaque") == 0) {
-        out = Reduce(in, false, Palette::Nearest);
+        out = Reduce(in, false, NearestEntry);
     } else if (std::strcmp(argv[1], "icon16") == 0) {
         const std::vector<QRgb> colours = MostFrequent(in, 16);
         if (colours.empty()) {

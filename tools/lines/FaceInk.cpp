@@ -63,13 +63,14 @@ TOwnedInk Render(const QString &text, int pixelSize)
     if (bottom < 0)
         return out; // no ink, no box
     const QRect box(QPoint(left, top), QPoint(right, bottom));
-    out.Ink.Box = box.translated(-margin, 0);
+    // The box is relative to the line's point, which lies margin to the right.
+    out.Ink.Box = TRect{box.x() - margin, box.y(), box.width(), box.height()};
     out.Ink.BytesPerLine = (box.width() + 7) / 8;
     out.Storage.assign(static_cast<size_t>(out.Ink.BytesPerLine * box.height()), 0);
     for (int y = 0; y < box.height(); ++y)
         for (int x = 0; x < box.width(); ++x)
             if (scratch.pixel(box.left() + x, box.top() + y) != qRgb(255, 255, 255))
-                out.Storage[static_cast<size_t>(y * out.Ink.BytesPerLine + x / 8)] |= uchar(0x80 >> (x % 8));
+                out.Storage[static_cast<size_t>(y * out.Ink.BytesPerLine + x / 8)] |= std::uint8_t(0x80 >> (x % 8));
     out.Ink.Bits = out.Storage.data();
     return out;
 }

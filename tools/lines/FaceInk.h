@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace FaceInk {
@@ -23,7 +24,7 @@ struct TOwnedInk
     TOwnedInk &operator=(const TOwnedInk &) = delete;
 
     TTextInk Ink;
-    std::vector<uchar> Storage;
+    std::vector<std::uint8_t> Storage;
 };
 
 // The face's family, registered once from the resource this library

@@ -17,16 +17,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
-QByteArray CxxString(QStringView text)
+// text (UTF-8) as a C++ string literal of the same bytes.
+QByteArray CxxString(std::string_view text)
 {
-    QByteArray out = "u\"";
-    for (const QChar c : text) {
-        if (c == u'"' || c == u'\\')
+    QByteArray out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
             out += '\\';
-        out += QString(c).toUtf8();
+        out += c;
     }
     return out + '"';
 }
@@ -46,8 +48,8 @@ QByteArray TextsDigest(const QList<int> &zooms)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const int zoom : zooms)
         for (const TTextLine *line : Texts::All)
-            hash.addData(line->Text.toString().toUtf8() + '\n' + QByteArray::number(line->Points) + '\n'
-                         + QByteArray::number(zoom) + '\n');
+            hash.addData(QByteArray(line->Text.data(), qsizetype(line->Text.size())) + '\n'
+                         + QByteArray::number(line->Points) + '\n' + QByteArray::number(zoom) + '\n');
     return hash.result().toHex();
 }
 
@@ -79,29 +81,23 @@ int main(int argc, char *argv[])
     for (const int zoom : zooms)
         data += ' ' + QByteArray::number(zoom);
     data += " (SHA-256 " + TextsDigest(zooms) + ").\n"
-            "#pragma once\n\n#include \"trick/PrerenderedLines.h\"\n\nnamespace PrerenderedLines::Data {\n\n";
+            "#pragma once\n\n#include \"trick/PrerenderedLines.h\"\n\n#include <cstdint>\n\nnamespace PrerenderedLines::Data {\n\n";
     QByteArray table = "inline constexpr TLine Lines[] = {\n";
     int count = 0;
     for (const int zoom : zooms) {
         for (const TTextLine *line : Texts::All) {
             const int pixels = PixelsFromPoints(line->Points) * zoom;
-            const FaceInk::TOwnedInk rendered = FaceInk::Render(line->Text.toString(), pixels);
+            const FaceInk::TOwnedInk rendered = FaceInk::Render(QString::fromUtf8(line->Text.data(), qsizetype(line->Text.size())), pixels);
             const TTextInk &ink = rendered.Ink;
             const QByteArray name = "Ink" + QByteArray::number(count++);
-            data += "inline constexpr uchar " + name + "[] = {";
+            data += "inline constexpr std::uint8_t " + name + "[] = {";
             for (size_t b = 0; b < rendered.Storage.size(); ++b)
                 data += (b % 24 ? "" : "\n    ") + QByteArray::number(rendered.Storage[b]) + ',';
             data += "\n};\n\n";
-            table += QStringLiteral("    {%1, %2, {QRect(%3, %4, %5, %6), %7, %8}},\n")
-                         .arg(QString::fromUtf8(CxxString(line->Text)))
-                         .arg(pixels)
-                         .arg(ink.Box.x())
-                         .arg(ink.Box.y())
-                         .arg(ink.Box.width())
-                         .arg(ink.Box.height())
-                         .arg(ink.BytesPerLine)
-                         .arg(QString::fromLatin1(name))
-                         .toUtf8();
+            table += "    {" + CxxString(line->Text) + ", " + QByteArray::number(pixels) + ", {TRect{"
+                     + QByteArray::number(ink.Box.X) + ", " + QByteArray::number(ink.Box.Y) + ", "
+                     + QByteArray::number(ink.Box.Width) + ", " + QByteArray::number(ink.Box.Height) + "}, "
+                     + QByteArray::number(ink.BytesPerLine) + ", " + name + "}},\n";
         }
     }
     data += table + "};\n\n} // namespace PrerenderedLines::Data\n";
