@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Puts a brotli and a gzip copy beside each file of a site folder where it is
-smaller by a tenth or more (the .wasm, the scripts, the page; not the icon),
+smaller by a tenth or more (the .wasm, the scripts, the page; not the icon or the pictures),
 so that a server that sends ready-compressed files (nginx's brotli_static
 and gzip_static, say) has them, and prints what the site weighs each way.
 Brotli takes a quarter off what gzip sends of the program's code; gzip is
@@ -27,9 +27,9 @@ COPIES = (
 site = sys.argv[1]
 raw = 0
 sent = dict.fromkeys((how for _, how, _ in COPIES), 0)
-for name in sorted(os.listdir(site)):
-    path = os.path.join(site, name)
-    if name.endswith(tuple(suffix for suffix, _, _ in COPIES)) or not os.path.isfile(path):
+paths = sorted(os.path.join(folder, name) for folder, _, names in os.walk(site) for name in names)
+for path in paths:
+    if path.endswith(tuple(suffix for suffix, _, _ in COPIES)):
         continue
     with open(path, 'rb') as f:
         data = f.read()

@@ -63,7 +63,13 @@ EM_JS(void, PageArm, (double delay), {
 EM_JS(void, PageDisarm, (), { clearTimeout(Module.orvennaTimer); });
 // The page has fetched (or is fetching) the pictures of its zoom: they come
 // into the program's memory, and the form starts (orvenna_start).
-EM_JS(void, PageTakeArt, (), { orvennaArtFor(Module); });
+EM_JS(void, PageTakeArt, (), {
+    orvennaArtFor(Module, bytes => {
+        const at = _malloc(bytes.byteLength);
+        HEAPU8.set(new Uint8Array(bytes), at);
+        return at;
+    });
+});
 
 TWebFront::TWebFront(std::unique_ptr<TRandomSource> random)
     : Random(std::move(random))
