@@ -19,7 +19,9 @@ import sys
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       '.wasm': 'application/wasm', '.js': 'text/javascript',
-                      '.html': 'text/html; charset=utf-8', '.png': 'image/png'}
+                      '.html': 'text/html; charset=utf-8', '.png': 'image/png',
+                      '.webmanifest': 'application/manifest+json', '.pack': 'application/octet-stream',
+                      '.txt': 'text/plain; charset=utf-8'}
 
     # Ready-compressed copies, the smaller first: the suffix beside the file,
     # and the encoding the browser must accept.

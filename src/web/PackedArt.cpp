@@ -2,7 +2,7 @@
 // Reading the page's pack of pictures.
 #include "web/PackedArt.h"
 
-#include <sstream>
+#include <charconv>
 #include <stdexcept>
 #include <utility>
 
@@ -13,11 +13,22 @@ void TPackedArt::Add(int zoom, std::vector<std::uint8_t> bytes)
     if (end == std::string_view::npos)
         throw std::runtime_error("art/" + std::to_string(zoom) + "x.pack: no pack of pictures");
     TPack pack;
-    std::istringstream head{std::string(all.substr(0, end + 1))};
+    std::string_view head = all.substr(0, end + 1);
     std::size_t offset = end + 2;
-    std::string set, number;
-    std::size_t size = 0;
-    while (head >> set >> number >> size) {
+    // Each line: three words, by spaces.
+    auto word = [&head](char after) {
+        const std::size_t at = head.find(after);
+        const std::string_view found = head.substr(0, at);
+        head.remove_prefix(at == std::string_view::npos ? head.size() : at + 1);
+        return found;
+    };
+    while (!head.empty()) {
+        const std::string set(word(' '));
+        const std::string number(word(' '));
+        const std::string_view length = word('\n');
+        std::size_t size = 0;
+        if (std::from_chars(length.data(), length.data() + length.size(), size).ec != std::errc{} || set.empty())
+            throw std::runtime_error("art/" + std::to_string(zoom) + "x.pack: no pack of pictures");
         if (size > bytes.size() - offset)
             throw std::runtime_error("art/" + std::to_string(zoom) + "x.pack: cut short");
         pack.Pictures.push_back(
