@@ -3,9 +3,11 @@
 // against the tests' own statement of what should be there.
 #pragma once
 
+#include "PageImage.h"
+#include "Requirements.h"
+#include "page/Geometry.h"
 #include "page/ImageSet.h"
 #include "page/Page.h"
-#include "Requirements.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -19,6 +21,16 @@
 #include <vector>
 
 namespace PageCheck {
+
+// The tests read places and sizes as Qt's; the page takes its own.
+inline TPoint Core(QPoint p) { return {p.x(), p.y()}; }
+inline TSize Core(QSize s) { return {s.width(), s.height()}; }
+inline TRect Core(const QRect &r) { return {r.x(), r.y(), r.width(), r.height()}; }
+inline QPoint ToQt(TPoint p) { return {p.X, p.Y}; }
+inline QSize ToQt(TSize s) { return {s.Width, s.Height}; }
+inline QRect ToQt(const TRect &r) { return {r.X, r.Y, r.Width, r.Height}; }
+// A colour as the palette holds it: the same 0xAARRGGBB word as QRgb.
+inline TRgb Core(const QColor &c) { return TRgb(c.rgb()); }
 
 // The face the lines are written in, PT Sans, registered from the copy the
 // tests carry (:/fonts/PTSans-Regular.ttf).
@@ -113,7 +125,7 @@ inline QString LineShown(const QImage &page, const Req::TLine &line, int zoom = 
 // that differs.
 inline QString PictureAt(const QImage &page, const TImageSet &set, int index, QPoint at)
 {
-    const QImage &picture = set.Picture(index);
+    const QImage picture = PictureImage(set, index);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb p = picture.pixel(x, y);
@@ -154,48 +166,6 @@ inline QString StrayPixel(const QImage &page, const std::vector<QRect> &allowed)
                     .arg(x)
                     .arg(y);
         }
-    return {};
-}
-
-// One entry the page's own record of what it shows should hold: a picture
-// of set at rect, or a line whose box holds all its ink.
-struct TExpectedItem
-{
-    const TImageSet *Set = nullptr;
-    int Index = -1;
-    QRect Rect;
-    const Req::TLine *Line = nullptr;
-};
-
-// Empty when the page's record lists exactly the expected items, in any
-// order; else the first that is missing or extra.
-inline QString RecordMismatch(const TPage &page, const std::vector<TExpectedItem> &expected)
-{
-    std::vector<TPageItem> left = page.Items();
-    for (const TExpectedItem &want : expected) {
-        const auto found = std::find_if(left.begin(), left.end(), [&](const TPageItem &item) {
-            if (want.Line)
-                return item.Kind == TPageItem::TKind::Line && item.Text == want.Line->Text
-                    && item.Rect.contains(LoneLine(page.Size(), *want.Line, page.Zoom()).Ink);
-            return item.Kind == TPageItem::TKind::Picture && item.Set == want.Set && item.Index == want.Index
-                && item.Rect == want.Rect;
-        });
-        if (found == left.end())
-            return want.Line ? QStringLiteral("no line \"%1\" around its ink").arg(want.Line->Text)
-                             : QStringLiteral("no picture %1 at (%2, %3) %4x%5")
-                                   .arg(want.Index)
-                                   .arg(want.Rect.x())
-                                   .arg(want.Rect.y())
-                                   .arg(want.Rect.width())
-                                   .arg(want.Rect.height());
-        left.erase(found);
-    }
-    if (!left.empty())
-        return QStringLiteral("also %1 at (%2, %3)")
-            .arg(left.front().Kind == TPageItem::TKind::Line ? left.front().Text
-                                                              : QStringLiteral("picture %1").arg(left.front().Index))
-            .arg(left.front().Rect.x())
-            .arg(left.front().Rect.y());
     return {};
 }
 
