@@ -11,6 +11,8 @@
 //   cut-short-figure  the figure's fourth picture has a whole header but is
 //                   cut short: found only when the thinking first draws it,
 //                   after a click
+//   cut-short-figure-shown  the same picture, the window closed once shown,
+//                   before any click: nothing is found broken
 //   no-pipe         no pipe can be made once the application object stands,
 //                   as when the process has no descriptors left
 //   throws          an error, of two lines, just before the window shows
@@ -190,6 +192,10 @@ int main(int argc, char *argv[])
     if (which == QLatin1String("corrupt-card") || which == QLatin1String("corrupt-figure")) {
         const TBrokenArt art(which == QLatin1String("corrupt-card") ? "cards" : "figure", 0,
                              TBrokenArt::THow::NoPicture);
+        return RunProgram(argc, argv, nullptr, CloseWhenShown, &art);
+    }
+    if (which == QLatin1String("cut-short-figure-shown")) {
+        const TBrokenArt art("figure", 3, TBrokenArt::THow::CutShort);
         return RunProgram(argc, argv, nullptr, CloseWhenShown, &art);
     }
     if (which == QLatin1String("cut-short-figure")) {

@@ -55,6 +55,11 @@ private slots:
     // program they run starts, shows its window and ends with 0, silent.
     void nothingBroken();
 
+    // Guards against the cut-short picture proving nothing of a failure
+    // after the start: with its header whole, the program starts and shows
+    // the first deal as if nothing were broken; only drawing it fails.
+    void cutShortPictureStarts();
+
     // Guards against a failure that escapes as an abort and a core (an
     // exception out of main), one that ends with status 0 or says nothing,
     // a page of messages instead of a line, and a line that does not say
@@ -73,6 +78,14 @@ void TestFailures::nothingBroken()
     QCOMPARE(run.ExitStatus, QProcess::NormalExit);
     QVERIFY2(run.ExitCode == 0, qPrintable(run.Err));
     QCOMPARE(run.Out, QString());
+    QCOMPARE(run.Err, QString());
+}
+
+void TestFailures::cutShortPictureStarts()
+{
+    const TRun run = RunCase(QStringLiteral("cut-short-figure-shown"));
+    QCOMPARE(run.ExitStatus, QProcess::NormalExit);
+    QVERIFY2(run.ExitCode == 0, qPrintable(run.Err));
     QCOMPARE(run.Err, QString());
 }
 
