@@ -93,6 +93,17 @@ public:
         Paint(TRect(0, 0, size.Width, size.Height));
     }
 
+    // Drops what was recorded so far, keeping the platform's state: a long
+    // run would otherwise grow its own records without end.
+    void Forget()
+    {
+        Repaints.clear();
+        CursorsSet.clear();
+        TimerStarts.clear();
+        TimerStops = 0;
+        Failures.clear();
+    }
+
     // The form's window goes: nothing more is painted.
     void Hide() { Form = nullptr; }
 

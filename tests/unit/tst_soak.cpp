@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A thousand rounds of the trick in one window, the way a long evening at a
+// A thousand rounds of the trick on one form, the way a long evening at a
 // party would play it: memory must not grow with the rounds.
-#include "FormFixture.h"
+#include "TestPlatform.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 
@@ -39,19 +38,22 @@ qint64 ResidentKiB()
 
 // One round as a person plays it: a click, the animation's twenty ticks, a
 // click on the reveal. Returns an empty string or what went wrong.
-QString PlayRound(TProgramForm &form)
+QString PlayRound(TTestForm &form)
 {
-    Click(form);
-    if (form.stage() != TProgramForm::TStage::Thinking)
+    form.Click();
+    if (form->stage() != TProgramForm::TStage::Thinking)
         return QStringLiteral("no animation after the click");
-    Ticks(form, TicksPerRound);
-    if (form.stage() != TProgramForm::TStage::Reveal)
-        return QStringLiteral("no reveal after %1 ticks").arg(TicksPerRound);
-    Click(form);
-    if (form.stage() != TProgramForm::TStage::FirstDeal)
+    const int ticks = form.Ticks(TicksPerRound + 1);
+    if (ticks != TicksPerRound || form->stage() != TProgramForm::TStage::Reveal)
+        return QStringLiteral("%1 ticks, then stage %2").arg(ticks).arg(int(form->stage()));
+    form.Click();
+    if (form->stage() != TProgramForm::TStage::FirstDeal)
         return QStringLiteral("no new deal after the reveal");
-    // What the event loop would do between rounds: deferred deletes, flushes.
-    QCoreApplication::processEvents();
+    if (!form.Platform.Failures.empty())
+        return QString::fromStdString(form.Platform.Failures.front());
+    // The front end's own records would grow with the rounds; the form's
+    // memory is what is measured.
+    form.Platform.Forget();
     return {};
 }
 
@@ -62,21 +64,20 @@ class TestSoak : public QObject
     Q_OBJECT
 
 private slots:
-    // Guards against memory that grows with every round: pages, painters,
-    // pictures or events that are made anew and never freed.
+    // Guards against memory that grows with every round: pages, pictures
+    // or lines that are made anew and never freed.
     void thousandRoundsKeepMemory();
 };
 
 void TestSoak::thousandRoundsKeepMemory()
 {
-    const auto form = ShownForm();
-    QVERIFY(form);
+    TTestForm form;
 
-    // The first rounds fill caches (glyphs, the backing store, allocator
-    // pools) that are meant to stay; growth is measured after them.
+    // The first rounds fill what is meant to stay (every picture decoded
+    // once, allocator pools); growth is measured after them.
     qint64 warm = -1;
     for (int round = 1; round <= Rounds; ++round) {
-        const QString fault = PlayRound(*form);
+        const QString fault = PlayRound(form);
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(fault)));
         if (round == WarmUpRounds)
             warm = ResidentKiB();
@@ -88,5 +89,5 @@ void TestSoak::thousandRoundsKeepMemory()
     QVERIFY2(end - warm < AllowedGrowthKiB, qPrintable(QStringLiteral("grew by %1 KiB").arg(end - warm)));
 }
 
-QTEST_MAIN(TestSoak)
+QTEST_APPLESS_MAIN(TestSoak)
 #include "tst_soak.moc"
