@@ -1,21 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Decoding PNGs whole, with each of the format's filters, and broken, cut
-// short or too large for memory: each of those gives a null image, and what
-// the decode took for it is given back. The PNGs are put together here,
-// chunk by chunk, as the PNG format lays them out.
-#include "page/PngImage.h"
+// The image set's pictures from their PNG files: read, decoded once into the
+// page's palette, drawn by index; and refused, with a word why, where a file
+// is no PNG, is cut short, is of another size than the set's, holds a
+// colour the palette lacks or is too large for memory. Whole pictures are
+// written here by Qt's own PNG writer; broken ones are put together chunk by
+// chunk, as the PNG format lays them out.
+#include "PageImage.h"
+#include "page/ImageSet.h"
+#include "page/Palette.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTest>
 
-#include <cstdlib>
+#include <list>
+#include <stdexcept>
 
 #include <malloc.h>
 #include <sys/resource.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer reports an allocation it cannot make and stops the
-// program, where the C library returns null; null is what these tests are
-// about. A picture's pixels past 4 GiB are refused at once, whatever the
+// program, where the C library returns null; a refusal is what these tests
+// are about. A picture's pixels past 4 GiB are refused at once, whatever the
 // machine. LeakSanitizer reports at exit what a decode did not give back.
 extern "C" const char *__asan_default_options()
 {
@@ -23,15 +30,68 @@ extern "C" const char *__asan_default_options()
 }
 #endif
 
+Q_DECLARE_METATYPE(TImageSet::TTransparency)
+
 namespace {
 
-// libpng refuses a header of more than a million columns or rows; a million
-// of each is a picture of 10^12 pixels.
+// A million columns and rows: a picture of 10^12 pixels.
 constexpr quint32 Huge = 1000000;
 constexpr int Decodes = 2000;
 constexpr qint64 AllowedGrowth = 64 * 1024; // bytes, after all the decodes
 
-enum class TKind { Palette, ClearPalette, Colour };
+const QRgb Red = qRgb(255, 0, 0), Blue = qRgb(0, 0, 255), White = qRgb(255, 255, 255), Green = qRgb(0, 128, 0);
+
+// Files for a set: the set keeps no copy of their bytes, so they live here
+// for as long as the test's sets do.
+class TFiles
+{
+public:
+    std::vector<TEncodedPicture> Pictures(const std::vector<QByteArray> &files)
+    {
+        std::vector<TEncodedPicture> out;
+        for (const QByteArray &file : files) {
+            const QByteArray &kept = Kept.emplace_back(file);
+            out.push_back({"picture " + std::to_string(out.size()),
+                           {reinterpret_cast<const std::uint8_t *>(kept.constData()), size_t(kept.size())}});
+        }
+        return out;
+    }
+
+private:
+    std::list<QByteArray> Kept;
+};
+
+QByteArray SavedPng(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        qFatal("Qt could not write a PNG");
+    return bytes;
+}
+
+// A picture of size filled with colour, written as a PNG.
+QByteArray Filled(QSize size, QRgb colour, QImage::Format format = QImage::Format_ARGB32)
+{
+    QImage image(size, format);
+    image.fill(colour);
+    return SavedPng(image);
+}
+
+// A 6 x 4 picture of four palette colours, its top-left corner clear and
+// the pixel right of it just under half opaque, the one below just at half.
+QImage Corners()
+{
+    QImage image(6, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            image.setPixel(x, y, (x + y) % 3 == 0 ? Red : (x + y) % 3 == 1 ? Blue : y == 3 ? Green : White);
+    image.setPixel(0, 0, qRgba(255, 0, 0, 0));
+    image.setPixel(1, 0, qRgba(0, 0, 255, 127));
+    image.setPixel(0, 1, qRgba(0, 0, 255, 128));
+    return image;
+}
 
 quint32 Crc32(const QByteArray &bytes)
 {
@@ -56,83 +116,21 @@ QByteArray Chunk(const char *type, const QByteArray &data)
     return BigEndian(static_cast<quint32>(data.size())) + typed + BigEndian(Crc32(typed));
 }
 
-// A PNG whose header says width x height; its pixel data are rows of one
-// colour for a picture of rows x width, which for a whole picture is height.
-// A clear palette gives that colour no alpha.
-QByteArray Png(TKind kind, quint32 width, quint32 height, quint32 rows)
+// A palette PNG of one colour (white, on the page's palette) whose header
+// says width x height; its pixel data are rows for a picture of rows x
+// width, which for a whole picture is height.
+QByteArray RawPng(quint32 width, quint32 height, quint32 rows)
 {
-    const bool palette = kind != TKind::Colour;
     QByteArray header = BigEndian(width) + BigEndian(height);
-    header += char(8);                 // bits per sample
-    header += char(palette ? 3 : 6);   // indexed, or red, green, blue and alpha
-    header += QByteArray(3, '\0');     // deflate, adaptive filters, not interlaced
+    header += char(8);             // bits per sample
+    header += char(3);             // indexed
+    header += QByteArray(3, '\0'); // deflate, adaptive filters, not interlaced
     QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header);
-    if (palette)
-        png += Chunk("PLTE", QByteArray("\x20\x60\xa0\xff\xff\xff", 6));
-    if (kind == TKind::ClearPalette)
-        png += Chunk("tRNS", QByteArray(1, '\0'));
-    const QByteArray row = QByteArray(1, '\0') // no filter
-                           + (palette ? QByteArray(int(width), '\0') : QByteArray("\x20\x60\xa0\xff", 4).repeated(int(width)));
+    png += Chunk("PLTE", QByteArray("\xff\xff\xff", 3));
+    const QByteArray row = QByteArray(1, '\0') + QByteArray(int(width), '\0'); // no filter, entry 0
     // qCompress puts the length before a zlib stream, which is what IDAT holds.
     png += Chunk("IDAT", qCompress(row.repeated(int(rows))).mid(4));
     return png + Chunk("IEND", {});
-}
-
-// A 4 x 3 picture on a palette of four entries, whose neighbours differ so
-// that each filter predicts pixels from each of them; at the last pixel of
-// the middle row, Paeth's tie between above and above-left goes to above.
-constexpr uchar Pattern[3][4] = {{1, 0, 2, 0}, {2, 1, 3, 1}, {0, 3, 3, 2}};
-
-// The byte a PNG filter of that type writes for the pixel at x of row y of
-// Pattern, from its neighbours to the left, above and above-left (zero off
-// the picture). A filter the format does not have writes the pixel as it is.
-uchar Filtered(int filter, int y, int x)
-{
-    const int a = x > 0 ? Pattern[y][x - 1] : 0, b = y > 0 ? Pattern[y - 1][x] : 0;
-    const int c = x > 0 && y > 0 ? Pattern[y - 1][x - 1] : 0;
-    int predicted = 0;
-    if (filter == 1)
-        predicted = a;
-    else if (filter == 2)
-        predicted = b;
-    else if (filter == 3)
-        predicted = (a + b) / 2;
-    else if (filter == 4) {
-        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-    }
-    return uchar(Pattern[y][x] - predicted);
-}
-
-// Pattern as a palette PNG, every row written with filter, its zlib stream
-// cut into pixel chunks of at most piece bytes.
-QByteArray PatternPng(int filter, int piece = 1 << 20)
-{
-    QByteArray header = BigEndian(4) + BigEndian(3) + char(8) + char(3) + QByteArray(3, '\0');
-    QByteArray rows;
-    for (int y = 0; y < 3; ++y) {
-        rows += char(filter);
-        for (int x = 0; x < 4; ++x)
-            rows += char(Filtered(filter, y, x));
-    }
-    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header)
-                     + Chunk("PLTE", QByteArray("\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00\x00\xff", 12));
-    const QByteArray stream = qCompress(rows).mid(4);
-    for (int at = 0; at < stream.size(); at += piece)
-        png += Chunk("IDAT", stream.mid(at, piece));
-    return png + Chunk("IEND", {});
-}
-
-// Where the palette's chunk of PatternPng lies: after the signature and
-// the header's chunk, twelve bytes and four entries of three.
-constexpr int PaletteAt = 8 + 12 + 13, PaletteLength = 12 + 4 * 3;
-
-// png with the byte at offset flipped, as in a damaged download: a chunk's
-// CRC no longer matches it.
-QByteArray Damaged(QByteArray png, int offset)
-{
-    png[offset] = char(png[offset] ^ 0xff);
-    return png;
 }
 
 // Memory the C library has handed out and not had back, in bytes.
@@ -168,6 +166,12 @@ private:
     rlimit Before = {};
 };
 
+// A page of size, white, as the set draws onto one.
+std::vector<std::uint8_t> WhitePage(TSize size)
+{
+    return std::vector<std::uint8_t>(size_t(size.Width * size.Height), std::uint8_t(Palette::IndexOf(White)));
+}
+
 } // namespace
 
 class TestPngImage : public QObject
@@ -175,153 +179,318 @@ class TestPngImage : public QObject
     Q_OBJECT
 
 private slots:
-    // Guards against the PNGs put together here being broken in more ways
-    // than the one each case means: whole, they decode to what they hold.
-    void whole_data();
-    void whole();
-
-    // Guards against a row read with the wrong filter undone, or a
-    // picture whose pixels come in several chunks cut short: each pixel
-    // comes out as the picture holds it, as Qt's own reader reads it too.
-    void filters_data();
-    void filters();
-
-    // Guards against pictures refused, or taken at a wrong size, before
-    // they are decoded: the size is read from the header alone.
-    void sizeOf_data();
-    void sizeOf();
-
-    // Guards against a broken or too large PNG taken for a picture, or
-    // crashing the decoder.
-    void unreadable_data();
-    void unreadable();
-
-    // Guards against what a decode holds (zlib's or libpng's) left behind
-    // when the picture's pixels cannot be had: a start that runs out of
-    // memory must not leak on its way to saying so.
+    // Guards against a picture whose pixels come out other than its PNG
+    // holds them, in any of the PNG layouts Qt writes (palette, grey, RGB,
+    // RGBA): each pixel is the palette entry of its colour.
+    void decodesToPaletteIndices_data();
+    void decodesToPaletteIndices();
+    // Guards against a mask that keeps a pixel under half opaque, drops one
+    // at half or more, or an opaque set that shows any pixel clear.
+    void transparency_data();
+    void transparency();
+    // Guards against a set that decodes every picture as it loads (a start
+    // that does the work of twelve cards for six), or a picture decoded
+    // again each time it is drawn.
+    void decodedOnceWhenFirstNeeded();
+    // Guards against a file that is no PNG, or whose header is cut short or
+    // out of bounds, taken into a set: a broken build must stop the load,
+    // and leave the set as it was.
+    void refusedAtLoad_data();
+    void refusedAtLoad();
+    // Guards against a picture of another size than the set's taken into it.
+    void refusedForAnotherSize();
+    // Guards against a picture whose pixels cannot be had (cut short, too
+    // few rows, a colour the palette lacks) drawn as if whole: its decode
+    // fails with a word why, and it stays undecoded.
+    void refusedAtDecode_data();
+    void refusedAtDecode();
+    // Guards against what a failed decode holds (zlib's or stb_image's)
+    // left behind: a start that runs out of memory must not leak on its way
+    // to saying so.
     void failedDecodesGiveMemoryBack_data();
     void failedDecodesGiveMemoryBack();
+    // Guards against a set that draws past its end, ignores its mask, or
+    // draws a picture a pixel off.
+    void drawing();
+    // Guards against a picture drawn a pixel off, with a long run of one
+    // colour cut short or spilled over, or not cut where it hangs over an
+    // edge of the page.
+    void clipping_data();
+    void clipping();
 };
 
-void TestPngImage::whole_data()
+void TestPngImage::decodesToPaletteIndices_data()
 {
-    QTest::addColumn<QByteArray>("png");
     QTest::addColumn<QImage::Format>("format");
-    QTest::addColumn<QRgb>("pixel");
-    QTest::newRow("palette") << Png(TKind::Palette, 5, 3, 3) << QImage::Format_Indexed8 << qRgb(0x20, 0x60, 0xa0);
-    QTest::newRow("palette with a clear entry")
-        << Png(TKind::ClearPalette, 5, 3, 3) << QImage::Format_Indexed8 << qRgba(0x20, 0x60, 0xa0, 0);
-    QTest::newRow("colour") << Png(TKind::Colour, 5, 3, 3) << QImage::Format_ARGB32 << qRgb(0x20, 0x60, 0xa0);
+    QTest::newRow("ARGB32, written as RGBA") << QImage::Format_ARGB32;
+    QTest::newRow("RGB32, written as RGB") << QImage::Format_RGB32;
+    QTest::newRow("Indexed8, written with a palette") << QImage::Format_Indexed8;
+    QTest::newRow("Grayscale8, written as grey") << QImage::Format_Grayscale8;
 }
 
-void TestPngImage::whole()
+void TestPngImage::decodesToPaletteIndices()
 {
-    QFETCH(QByteArray, png);
     QFETCH(QImage::Format, format);
-    QFETCH(QRgb, pixel);
-    const QImage image = PngImage::FromBytes(png);
-    QCOMPARE(image.format(), format);
-    QCOMPARE(image.size(), QSize(5, 3));
-    QCOMPARE(image.pixel(4, 2), pixel);
+    // Colours every layout can hold: greys for a grey picture.
+    const bool grey = format == QImage::Format_Grayscale8;
+    const QRgb colours[] = {grey ? qRgb(0, 0, 0) : Red, grey ? qRgb(128, 128, 128) : Blue, White,
+                            grey ? qRgb(192, 192, 192) : Green};
+    QImage image(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            image.setPixel(x, y, colours[(x * 3 + y) % 4]);
+    const QImage written = image.convertToFormat(format);
+    TFiles files;
+    TImageSet set(TImageSet::TTransparency::Opaque);
+    set.Load(files.Pictures({SavedPng(written)}));
+    QCOMPARE(set.Count(), 1);
+    QCOMPARE(set.Size(), (TSize{7, 5}));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            QCOMPARE(set.PixelAt(0, x, y), Palette::IndexOf(image.pixel(x, y)));
 }
 
-void TestPngImage::filters_data()
+void TestPngImage::transparency_data()
 {
-    QTest::addColumn<QByteArray>("png");
-    QTest::newRow("none") << PatternPng(0);
-    QTest::newRow("sub") << PatternPng(1);
-    QTest::newRow("up") << PatternPng(2);
-    QTest::newRow("average") << PatternPng(3);
-    QTest::newRow("Paeth") << PatternPng(4);
-    QTest::newRow("Paeth, its pixels in chunks of 5 bytes") << PatternPng(4, 5);
+    QTest::addColumn<TImageSet::TTransparency>("transparency");
+    QTest::newRow("masked") << TImageSet::TTransparency::Masked;
+    QTest::newRow("opaque") << TImageSet::TTransparency::Opaque;
 }
 
-void TestPngImage::filters()
+void TestPngImage::transparency()
 {
-    QFETCH(QByteArray, png);
-    const QImage image = PngImage::FromBytes(png);
-    QCOMPARE(image.format(), QImage::Format_Indexed8);
-    QCOMPARE(image.size(), QSize(4, 3));
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x)
-            QCOMPARE(image.pixelIndex(x, y), int(Pattern[y][x]));
-    QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
-             QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32));
+    QFETCH(TImageSet::TTransparency, transparency);
+    const QImage image = Corners();
+    TFiles files;
+    TImageSet set(transparency);
+    set.Load(files.Pictures({SavedPng(image)}));
+    const bool masked = transparency == TImageSet::TTransparency::Masked;
+    QCOMPARE(set.Masked(), masked);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (masked && qAlpha(c) < 128)
+                QCOMPARE(set.PixelAt(0, x, y), -1);
+            else if (qAlpha(c) != 0) // the colour of a clear pixel is the writer's to choose
+                QCOMPARE(set.PixelAt(0, x, y), Palette::IndexOf(c));
+            else
+                QVERIFY(set.PixelAt(0, x, y) >= 0);
+        }
 }
 
-void TestPngImage::sizeOf_data()
+void TestPngImage::decodedOnceWhenFirstNeeded()
 {
-    QTest::addColumn<QByteArray>("png");
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("whole") << Png(TKind::Palette, 5, 3, 3) << QSize(5, 3);
-    QTest::newRow("its header alone") << Png(TKind::Palette, 7, 2, 2).left(33) << QSize(7, 2);
-    QTest::newRow("not a PNG") << QByteArray("GIF89a, or any other file that is no PNG") << QSize();
-    QTest::newRow("nothing") << QByteArray() << QSize();
-    QTest::newRow("cut short in its header") << Png(TKind::Palette, 5, 3, 3).left(20) << QSize();
-    QTest::newRow("no columns") << Png(TKind::Palette, 0, 3, 3) << QSize();
-    QTest::newRow("more than a million rows") << Png(TKind::Palette, 5, Huge + 1, 1) << QSize();
+    TFiles files;
+    TImageSet set(TImageSet::TTransparency::Masked);
+    set.Load(files.Pictures({Filled({3, 2}, Red), Filled({3, 2}, Blue), Filled({3, 2}, Green)}));
+    QCOMPARE(set.Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!set.Decoded(i));
+    std::vector<std::uint8_t> page = WhitePage({5, 5});
+    set.Draw(page.data(), 5, {5, 5}, 1, {0, 0});
+    QVERIFY(!set.Decoded(0));
+    QVERIFY(set.Decoded(1));
+    QVERIFY(!set.Decoded(2));
+    QCOMPARE(int(page[0]), Palette::IndexOf(Blue));
+    set.Prepare(2);
+    QVERIFY(set.Decoded(2));
+    QVERIFY(!set.Decoded(0));
+    // Out of range: nothing to prepare, nothing decoded.
+    set.Prepare(3);
+    set.Prepare(-1);
+    QVERIFY(!set.Decoded(3));
+    QVERIFY(!set.Decoded(-1));
 }
 
-void TestPngImage::sizeOf()
+void TestPngImage::refusedAtLoad_data()
 {
-    QFETCH(QByteArray, png);
-    QFETCH(QSize, size);
-    QCOMPARE(PngImage::SizeOf(png), size);
-}
-
-void TestPngImage::unreadable_data()
-{
-    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<QByteArray>("file");
     QTest::newRow("not a PNG") << QByteArray("GIF89a, or any other file that is no PNG");
     QTest::newRow("nothing") << QByteArray();
-    QTest::newRow("cut short in its header") << Png(TKind::Palette, 5, 3, 3).left(20);
-    QTest::newRow("palette, cut short in its pixels") << Png(TKind::Palette, 5, 3, 3).chopped(20);
-    QTest::newRow("palette, fewer rows than it says") << Png(TKind::Palette, 5, 3, 1);
-    // The header's CRC follows its 13 bytes; the pixels, past the palette's
-    // chunk, begin with two bytes of zlib's header.
-    QTest::newRow("palette, damaged in its header's CRC") << Damaged(Png(TKind::Palette, 5, 3, 3), 8 + 8 + 13);
-    QTest::newRow("palette, damaged in its pixels") << Damaged(Png(TKind::Palette, 5, 3, 3), 33 + 18 + 8 + 2);
-    QTest::newRow("palette, a filter the format does not have") << PatternPng(5);
-    QTest::newRow("palette, without its palette") << PatternPng(0).remove(PaletteAt, PaletteLength);
-    QTest::newRow("palette, its palette after its pixels")
-        << PatternPng(0).remove(PaletteAt, PaletteLength).chopped(12) + PatternPng(0).mid(PaletteAt, PaletteLength)
-               + Chunk("IEND", {});
-    QTest::newRow("palette, a critical chunk of an unknown kind")
-        << PatternPng(0).insert(PaletteAt, Chunk("QRST", QByteArray(4, '\0')));
-    QTest::newRow("colour, fewer rows than it says") << Png(TKind::Colour, 5, 3, 1);
-    QTest::newRow("palette, too large for memory") << Png(TKind::Palette, Huge, Huge, 1);
-    QTest::newRow("colour, too large for memory") << Png(TKind::Colour, Huge, Huge, 1);
+    QTest::newRow("cut short in its header") << RawPng(5, 3, 3).left(20);
+    QTest::newRow("no columns") << RawPng(0, 3, 3);
+    QTest::newRow("more rows than any picture has") << RawPng(5, (1u << 24) + 1, 1);
+    QTest::newRow("too large for memory") << RawPng(Huge, Huge, 1);
 }
 
-void TestPngImage::unreadable()
+void TestPngImage::refusedAtLoad()
 {
-    QFETCH(QByteArray, png);
+    QFETCH(QByteArray, file);
     const TAddressSpaceLimit limit;
-    QVERIFY(PngImage::FromBytes(png).isNull());
+    TFiles files;
+    TImageSet set(TImageSet::TTransparency::Masked);
+    set.Load(files.Pictures({Filled({4, 4}, Red)}));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, set.Load(files.Pictures({Filled({4, 4}, Blue), file})));
+    // The set holds what it held: the one red picture.
+    QCOMPARE(set.Count(), 1);
+    QCOMPARE(set.Size(), (TSize{4, 4}));
+    QCOMPARE(set.PixelAt(0, 2, 2), Palette::IndexOf(Red));
+}
+
+void TestPngImage::refusedForAnotherSize()
+{
+    TFiles files;
+    TImageSet set(TImageSet::TTransparency::Opaque);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             set.Load(files.Pictures({Filled({4, 4}, Red), Filled({4, 5}, Red)})));
+    QCOMPARE(set.Count(), 0);
+    QVERIFY(set.Size().Empty());
+    // Nothing at all is no set either.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, set.Load({}));
+}
+
+void TestPngImage::refusedAtDecode_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("why"); // what the failure says
+    QTest::newRow("cut short in its pixels") << RawPng(5, 3, 3).chopped(20) << QStringLiteral("cannot read");
+    QTest::newRow("fewer rows than it says") << RawPng(5, 3, 1) << QStringLiteral("cannot read");
+    QTest::newRow("a colour off the palette")
+        << Filled({5, 3}, qRgb(250, 250, 250)) << QStringLiteral("the page's palette lacks");
+    QTest::newRow("a colour off the palette, half clear")
+        << Filled({5, 3}, qRgba(1, 2, 3, 200)) << QStringLiteral("the page's palette lacks");
+}
+
+void TestPngImage::refusedAtDecode()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, why);
+    TFiles files;
+    TImageSet set(TImageSet::TTransparency::Masked);
+    set.Load(files.Pictures({file}));
+    QCOMPARE(set.Size(), (TSize{5, 3}));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            set.Prepare(0);
+            QFAIL("the picture was decoded");
+        } catch (const std::runtime_error &failure) {
+            QVERIFY2(QString::fromUtf8(failure.what()).contains(why), failure.what());
+            QVERIFY2(QString::fromUtf8(failure.what()).contains(QStringLiteral("picture 0")), failure.what());
+        }
+        QVERIFY(!set.Decoded(0));
+    }
+    std::vector<std::uint8_t> page = WhitePage({5, 3});
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, set.Draw(page.data(), 5, {5, 3}, 0, {0, 0}));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, set.PixelAt(0, 0, 0));
 }
 
 void TestPngImage::failedDecodesGiveMemoryBack_data()
 {
-    QTest::addColumn<QByteArray>("png");
-    QTest::newRow("palette") << Png(TKind::Palette, Huge, Huge, 1);
-    QTest::newRow("colour") << Png(TKind::Colour, Huge, Huge, 1);
-    QTest::newRow("fewer rows than it says") << Png(TKind::Palette, 5, 3, 1);
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("atLoad");
+    QTest::newRow("too large for memory") << RawPng(Huge, Huge, 1) << true;
+    QTest::newRow("fewer rows than it says") << RawPng(5, 3, 1) << false;
+    QTest::newRow("a colour off the palette") << Filled({40, 30}, qRgb(250, 250, 250)) << false;
 }
 
 void TestPngImage::failedDecodesGiveMemoryBack()
 {
-    QFETCH(QByteArray, png);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, atLoad);
     const TAddressSpaceLimit limit;
-    PngImage::FromBytes(png); // whatever is made once and kept comes before the count
+    TFiles files;
+    const std::vector<TEncodedPicture> pictures = files.Pictures({file});
+    const auto attempt = [&] {
+        try {
+            TImageSet set(TImageSet::TTransparency::Opaque);
+            set.Load(pictures);
+            if (atLoad)
+                return false;
+            set.Prepare(0);
+            return false;
+        } catch (const std::runtime_error &) {
+            return true;
+        }
+    };
+    QVERIFY(attempt()); // whatever is made once and kept comes before the count
     const qint64 before = InUse();
     for (int n = 0; n < Decodes; ++n)
-        QVERIFY(PngImage::FromBytes(png).isNull());
+        QVERIFY(attempt());
     // Under AddressSanitizer the C library's count stands still, and
     // LeakSanitizer names the leak at exit instead.
     const qint64 growth = InUse() - before;
     QVERIFY2(growth < AllowedGrowth, qPrintable(QStringLiteral("%1 bytes more in use after %2 decodes")
                                                      .arg(growth)
                                                      .arg(Decodes)));
+}
+
+void TestPngImage::drawing()
+{
+    QImage picture(2, 2, QImage::Format_ARGB32);
+    picture.fill(Red);
+    picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    TFiles files;
+    TImageSet set(TImageSet::TTransparency::Masked);
+    set.Load(files.Pictures({SavedPng(picture)}));
+
+    const TSize size{4, 4};
+    std::vector<std::uint8_t> page = WhitePage(size);
+    const std::vector<std::uint8_t> white = page;
+    set.Draw(page.data(), size.Width, size, 1, {0, 0});  // past the end: nothing
+    set.Draw(page.data(), size.Width, size, -1, {0, 0}); // before the start: nothing
+    QVERIFY(page == white);
+
+    const int red = Palette::IndexOf(Red), whiteIndex = Palette::IndexOf(White);
+    set.Draw(page.data(), size.Width, size, 0, {1, 1});
+    QCOMPARE(int(page[1 * 4 + 1]), whiteIndex); // masked out: the page shows
+    QCOMPARE(int(page[1 * 4 + 2]), red);
+    QCOMPARE(int(page[2 * 4 + 1]), red);
+    QCOMPARE(int(page[2 * 4 + 2]), red);
+    QCOMPARE(int(page[0]), whiteIndex);
+
+    set.Draw(page.data(), size.Width, size, 0, {3, -1}); // hangs over two edges: clipped, no crash
+    QCOMPARE(int(page[3]), red);
+}
+
+void TestPngImage::clipping_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("inside") << QPoint(4, 2);
+    QTest::newRow("over the left edge") << QPoint(-140, 1);
+    QTest::newRow("over the right edge") << QPoint(150, 0);
+    QTest::newRow("over the top") << QPoint(3, -2);
+    QTest::newRow("over the bottom") << QPoint(0, 5);
+    QTest::newRow("left of the page") << QPoint(-300, 0);
+    QTest::newRow("below the page") << QPoint(0, 8);
+}
+
+void TestPngImage::clipping()
+{
+    QFETCH(QPoint, at);
+    // Three rows of 300 pixels: a row of one colour far longer than any run,
+    // a row with a clear hole and a lone pixel of another colour, and a row
+    // striped every pixel.
+    const QRgb clear = qRgba(0, 0, 0, 0);
+    QImage picture(300, 3, QImage::Format_ARGB32);
+    for (int x = 0; x < 300; ++x) {
+        picture.setPixel(x, 0, Red);
+        picture.setPixel(x, 1, x >= 100 && x < 110 ? clear : x == 200 ? Blue : Red);
+        picture.setPixel(x, 2, x % 2 ? Blue : clear);
+    }
+    TFiles files;
+    TImageSet set(TImageSet::TTransparency::Masked);
+    set.Load(files.Pictures({SavedPng(picture)}));
+
+    const TSize size{310, 8};
+    std::vector<std::uint8_t> page = WhitePage(size);
+    set.Draw(page.data(), size.Width, size, 0, {at.x(), at.y()});
+    // Every page pixel under an opaque picture pixel is that pixel; the
+    // rest stay white.
+    for (int y = 0; y < size.Height; ++y)
+        for (int x = 0; x < size.Width; ++x) {
+            const QPoint p(x - at.x(), y - at.y());
+            const bool under = picture.rect().contains(p) && qAlpha(picture.pixel(p)) != 0;
+            const QRgb want = under ? picture.pixel(p) : White;
+            const QRgb shown = Palette::Entries()[page[size_t(y * size.Width + x)]];
+            if (shown != want)
+                QFAIL(qPrintable(QStringLiteral("page pixel (%1, %2) is #%3, want #%4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shown & 0xffffff, 6, 16, QLatin1Char('0'))
+                                     .arg(want & 0xffffff, 6, 16, QLatin1Char('0'))));
+        }
+    // What the set gives back to look at is the picture as it was written.
+    QCOMPARE(PictureImage(set, 0), picture);
 }
 
 QTEST_APPLESS_MAIN(TestPngImage)
