@@ -10,7 +10,9 @@
 set(ORVENNA_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_program(ORVENNA_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
-# The packs, once for every site.
+# The packs, once for every site (this file is included by each folder
+# that makes one).
+if(NOT TARGET orvenna_art_packs)
 set(ORVENNA_WEB_PACKS "")
 foreach(zoom IN LISTS ORVENNA_ZOOMS)
   set(pngs "")
@@ -33,6 +35,8 @@ foreach(zoom IN LISTS ORVENNA_ZOOMS)
   list(APPEND ORVENNA_WEB_PACKS ${pack})
 endforeach()
 add_custom_target(orvenna_art_packs DEPENDS ${ORVENNA_WEB_PACKS})
+set_property(GLOBAL PROPERTY ORVENNA_WEB_PACKS ${ORVENNA_WEB_PACKS})
+endif()
 
 function(orvenna_web_site target site)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "NOTICES" "")
@@ -54,13 +58,14 @@ function(orvenna_web_site target site)
     set(notices_copy COMMAND ${CMAKE_COMMAND} -E copy ${arg_NOTICES} ${site}/notices.txt)
     set(notices_file ${arg_NOTICES})
   endif()
+  get_property(pack_files GLOBAL PROPERTY ORVENNA_WEB_PACKS)
   set(packs "")
-  foreach(pack IN LISTS ORVENNA_WEB_PACKS)
+  foreach(pack IN LISTS pack_files)
     list(APPEND packs COMMAND ${CMAKE_COMMAND} -E copy ${pack} ${site}/art/)
   endforeach()
   set(ORVENNA_WEB_APP ${target})
   configure_file(${ORVENNA_WEB_DIR}/index.html.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.index.html @ONLY)
-  add_custom_target(${target}_site ALL DEPENDS ${target} ${ORVENNA_WEB_PACKS} ${notices_file}
+  add_custom_target(${target}_site ALL DEPENDS ${target} ${notices_file}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${site}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/art
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_BINARY_DIR}/${target}.index.html ${site}/index.html

@@ -15,9 +15,10 @@ namespace {
 // The one form of the page.
 TWebFront *Front = nullptr;
 
-// A tick this close to its time runs now: the browser's clock and timers
-// count in whole or coarsened milliseconds.
-constexpr double Slack = 0.5;
+// A tick this close to its time runs now: the browser's timers count in
+// whole milliseconds, and the first tick, a millisecond after the click,
+// would otherwise wait for the frame the click drew (8 ms and more).
+constexpr double Slack = 1.0;
 
 const char *KindName(Words::TItem::TKind kind)
 {
@@ -53,12 +54,17 @@ EM_JS(void, PageWords, (const char *words, int size, int width, int height, cons
     if (noticeSize)
         orvennaAnnounce(text(notice, noticeSize));
 });
-EM_JS(void, PageFailed, (const char *what, int size), {
-    orvennaFailed(new TextDecoder().decode(HEAPU8.slice(what, what + size)));
+EM_JS(void, PageFailed, (const char *what, int size, int starting), {
+    orvennaFailed(new TextDecoder().decode(HEAPU8.slice(what, what + size)), !!starting);
 });
-EM_JS(void, PageArm, (double delay), {
+// A tick due within Slack runs as soon as the program has returned to the
+// page, before the browser draws a frame.
+EM_JS(void, PageArm, (double delay, double slack), {
     clearTimeout(Module.orvennaTimer);
-    Module.orvennaTimer = setTimeout(() => Module._orvenna_tick(), Math.max(0, Math.ceil(delay)));
+    if (delay <= slack)
+        queueMicrotask(() => Module._orvenna_tick());
+    else
+        Module.orvennaTimer = setTimeout(() => Module._orvenna_tick(), Math.ceil(delay));
 });
 EM_JS(void, PageDisarm, (), { clearTimeout(Module.orvennaTimer); });
 // The page has fetched (or is fetching) the pictures of its zoom: they come
@@ -199,7 +205,9 @@ void TWebFront::Failed(std::string_view what)
     Stopped = true;
     Ticking = false;
     PageDisarm();
-    PageFailed(what.data(), int(what.size()));
+    // Before the first deal shows, what failed is the pictures the page
+    // fetched: a file of the site that did not come whole.
+    PageFailed(what.data(), int(what.size()), !Shown);
 }
 
 void TWebFront::Follow()
@@ -227,7 +235,7 @@ void TWebFront::Follow()
 
 void TWebFront::Arm()
 {
-    PageArm(Due - emscripten_get_now());
+    PageArm(Due - emscripten_get_now(), Slack);
 }
 
 void RunWebProgram(std::unique_ptr<TRandomSource> random)

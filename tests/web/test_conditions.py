@@ -3,7 +3,7 @@
 """Where the trick cannot start, the page says why in a line of its own,
 never a blank or a half-drawn page: opened from file://, a browser without
 WebAssembly, a file of the site missing or corrupt. Without WebGL it plays:
-Qt's backing store draws on a 2D canvas.
+the page is put on a 2D canvas.
 
   python3 tests/web/test_conditions.py --site build-web/site --serve packaging/web/serve.py ...
 """
@@ -22,6 +22,7 @@ FROM_FILE = 'Эту страницу нужно открыть через веб
 NO_WASM = 'Этот браузер не запускает WebAssembly, а без него фокуса не показать.'
 NOT_LOADED = 'Не удалось загрузить фокус: файл программы не пришёл или испорчен.'
 SCRIPT_MISSING = 'Не удалось загрузить фокус: файл {} не пришёл.'
+PICTURES_BROKEN = 'Не удалось загрузить фокус: файл с картинками не пришёл или испорчен.'
 
 
 def removed(name):
@@ -43,13 +44,37 @@ def cut_short(name):
     return cut
 
 
+def cut_short_plain(name):
+    """A change to a site: name, which has no compressed copies, cut to its first half."""
+    def cut(site):
+        path = os.path.join(site, name)
+        with open(path, 'r+b') as f:
+            f.truncate(os.path.getsize(path) // 2)
+    return cut
+
+
+def corrupt_picture(site):
+    """A change to a site: the pictures' pack whole, but the bytes of its first picture past the PNG header
+    turned over (a broken build, or a host that changed the file)."""
+    path = os.path.join(site, 'art', '1x.pack')
+    with open(path, 'r+b') as f:
+        data = bytearray(f.read())
+        start = data.index(b'\n\n') + 2
+        for at in range(start + 40, start + 400):
+            data[at] ^= 0x5a
+        f.seek(0)
+        f.write(data)
+
+
 # What is wrong with the site, what the page says then, and what its detail
 # holds beside (None: nothing in particular).
 BROKEN_SITES = [
-    ('the program\'s code missing', removed('orvenna.wasm'), NOT_LOADED, '404'),
+    ('the program\'s code missing', removed('orvenna.wasm'), NOT_LOADED, None),
     ('the program\'s code cut short', cut_short('orvenna.wasm'), NOT_LOADED, None),
     ('emscripten\'s runtime missing', removed('orvenna.js'), SCRIPT_MISSING.format('orvenna.js'), None),
-    ('Qt\'s loader missing', removed('qtloader.js'), SCRIPT_MISSING.format('qtloader.js'), None),
+    ('the pictures missing', lambda site: os.remove(os.path.join(site, 'art', '1x.pack')), PICTURES_BROKEN, '404'),
+    ('the pictures cut short', cut_short_plain(os.path.join('art', '1x.pack')), PICTURES_BROKEN, None),
+    ('a picture corrupt', corrupt_picture, PICTURES_BROKEN, None),
 ]
 
 
@@ -57,8 +82,8 @@ class Conditions(WebTestCase):
     def says(self, page, line):
         said = poll_until(lambda: page.status().startswith(line) and page.status(), LOAD_TIME)
         self.assertTrue(said, f'the page says {page.status()!r}, not {line!r}')
-        self.assertEqual(page.js('return getComputedStyle(document.getElementById("screen")).visibility;'),
-                         'hidden', 'the program\'s screen shows beside the line')
+        self.assertEqual(page.js('return getComputedStyle(document.getElementById("page")).visibility;'),
+                         'hidden', 'the program\'s canvas shows beside the line')
 
     def test_from_file(self):
         """Guards against a blank page opened from a file, where the browser fetches nothing."""
@@ -92,7 +117,7 @@ class Conditions(WebTestCase):
                     self.assertIn(detail, page.status())
 
     def test_without_webgl(self):
-        """Guards against the trick needing WebGL, which Qt's backing store does not draw with."""
+        """Guards against the trick needing WebGL, which a 2D canvas does not."""
         art = Art(browser.ARGS.pictures)
         page = self.browser(flags=['--disable-webgl', '--disable-3d-apis'])
         page.open(self.server.url)

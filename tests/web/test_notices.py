@@ -13,19 +13,11 @@ from browser import WebTestCase
 # Each part that orvenna.wasm and orvenna.js hold, and the words in the
 # notices that must name it.
 PARTS = [
-    ('Qt', ['QtCore', 'QtGui', 'QtWidgets']),
-    ("Qt's WebAssembly platform plugin, under the GPL-3 rather than the LGPL-3",
-     ['the WebAssembly platform plugin (QWasmIntegrationPlugin): GPL-3.0-only']),
-    ("Qt's loader", ['qtloader.js']),
-    ('the fonts Qt embeds for the browser', ['DejaVu']),
-    ('FreeType', ['FreeType']),
-    ('PCRE2', ['PCRE2']),
-    ('libpng', ['libpng', 'PNG Reference Library License']),
-    ('zlib', ['zlib', 'Jean-loup Gailly and Mark Adler']),
+    ('stb_image, which decodes the pictures', ['stb_image', 'Sean Barrett', 'public domain', 'Expat']),
     ("emscripten's runtime", ['emscripten', 'musl', 'libc++', 'libc++abi', 'compiler-rt', 'dlmalloc']),
     ("the face the lines' ink is rendered from", ['PT Sans', 'ParaType']),
-    ('the source offer', ['packaging/web/build', "Debian's source package qt6-base", 'Written offer']),
-    ('the licence texts', ['GNU GENERAL PUBLIC LICENSE', 'GNU LESSER GENERAL PUBLIC LICENSE']),
+    ('the source offer', ['packaging/web/build', "Debian's source package", 'Written offer']),
+    ("the program's own licence", ['GPL-3.0-or-later', 'GNU GENERAL PUBLIC LICENSE']),
 ]
 
 

@@ -29,8 +29,7 @@ WATCHED = (FIGURE_BOX[0], FIGURE_BOX[1], LINES['almost'].band()[2], LINES['think
 
 FILM = '''
 const [left, top, right, bottom] = arguments[0];
-const canvases = [...document.querySelectorAll("#screen *")].flatMap(e => e.shadowRoot ? [...e.shadowRoot.querySelectorAll("canvas")] : []);
-const canvas = canvases.sort((a, b) => b.width * b.height - a.width * a.height)[0];
+const canvas = document.getElementById("page");
 const context = canvas.getContext("2d");
 const film = window.orvennaFilm = {clickedAt: null, changes: []};
 document.addEventListener("pointerdown", event => { film.clickedAt ??= event.timeStamp; }, true);
