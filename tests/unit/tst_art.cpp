@@ -1,37 +1,73 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The palette, the image set, the finished pictures compiled into the
-// program (sizes, masks, colours and the cards' suits), the lines' committed
-// ink, and the page composed from them.
+// The palette, the finished pictures compiled into the program (sizes,
+// masks, colours and the cards' suits), the lines' committed ink, and the
+// page composed from them.
 #include "FaceInk.h"
 #include "PageCheck.h"
+#include "PageImage.h"
 #include "Requirements.h"
+#include "TestPlatform.h"
 #include "page/ImageSet.h"
 #include "page/Page.h"
 #include "page/Palette.h"
+#include "trick/EmbeddedArt.h"
 #include "trick/PrerenderedLines.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
+#include <cstring>
+
+using PageCheck::Core;
+using PageCheck::ToQt;
+
 namespace {
 
-// The pictures at a zoom, by the naming rule.
+// The pictures compiled into the program, of a set at a zoom.
+TImageSet Loaded(const char *name, int zoom)
+{
+    TImageSet set(std::string_view(name) == "cards" ? TImageSet::TTransparency::Masked
+                                                    : TImageSet::TTransparency::Opaque);
+    set.Load(EmbeddedArt().Pictures(name, zoom));
+    return set;
+}
+
 TImageSet LoadedCards(int zoom)
 {
-    TImageSet set(TImageSet::TTransparency::Masked);
-    set.LoadFolder(QStringLiteral(":/art/cards/%1x").arg(zoom));
-    return set;
+    return Loaded("cards", zoom);
 }
 
 TImageSet LoadedFrames(int zoom)
 {
-    TImageSet set(TImageSet::TTransparency::Opaque);
-    set.LoadFolder(QStringLiteral(":/art/figure/%1x").arg(zoom));
-    return set;
+    return Loaded("figure", zoom);
+}
+
+// Picture index of a set compiled into the program as Qt's own PNG reader
+// reads it.
+QImage ReadByQt(const char *set, int zoom, int index)
+{
+    const std::vector<TEncodedPicture> pictures = EmbeddedArt().Pictures(set, zoom);
+    if (index < 0 || size_t(index) >= pictures.size())
+        return {};
+    const auto &bytes = pictures[size_t(index)].Bytes;
+    return QImage::fromData(QByteArrayView(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())),
+                            "PNG");
+}
+
+// A line's text as the page takes it.
+std::string Utf8(const Req::TLine &line)
+{
+    return line.Text.toStdString();
+}
+
+void DrawLine(TPage &page, const Req::TLine &line)
+{
+    page.SetFont(line.Points, Core(line.Colour));
+    page.TextOut(Core(line.At), Utf8(line));
 }
 
 // picture at zoom 1, each pixel made a block of zoom by zoom: what a
@@ -88,14 +124,6 @@ private slots:
     // Guards against a reduction that moves palette colours or picks a far entry.
     void nearestEntry_data();
     void nearestEntry();
-    // Guards against an image set that draws past its end, ignores its mask
-    // or takes a picture of the wrong size.
-    void imageSetDrawing();
-    // Guards against a picture drawn a pixel off, with a long run of one
-    // colour cut short or spilled over, or not cut where it hangs over an
-    // edge of the page.
-    void imageSetClipping_data();
-    void imageSetClipping();
     // Guards against card art with square corners, stray colours, suits in
     // the wrong colour, or, at a higher zoom, the wrong size or a picture of
     // zoom 1 blown up instead of drawn at that zoom.
@@ -105,9 +133,9 @@ private slots:
     // do not change from one picture to the next, or that are blown up.
     void figurePictures_data();
     void figurePictures();
-    // Guards against a picture shown with other pixels than its PNG holds:
-    // runs cut a pixel short or long, a colour or the mask lost between the
-    // decode and the runs the set keeps. Qt's own PNG reader says what the
+    // Guards against a picture shown with other pixels than its PNG holds,
+    // a colour or the mask lost in the decode, or a committed picture left
+    // out of what the program compiles in. Qt's own PNG reader says what the
     // PNG holds.
     void picturesShowTheirPngs_data();
     void picturesShowTheirPngs();
@@ -117,13 +145,18 @@ private slots:
     // changed without the lines target) or drifted from what the face draws.
     void prerenderedLines_data();
     void prerenderedLines();
-    // Guards against a page that, moved to another zoom (the window on
-    // another screen), loses, doubles or misplaces what it showed, or keeps
-    // what was covered.
-    void pageDrawnAgainAtAnotherZoom();
-    // Guards against a paint that composes a band from the wrong rows or
-    // columns of the record, cuts a picture or a line at a band's edge, or
-    // paints outside the area it was asked for.
+    // Guards against ink made from other texts, sizes or zooms than the
+    // program's: the digest its header records is the one of the lines as
+    // the requirements give them.
+    void prerenderedTextsDigest();
+    // Guards against a form that, moved to another zoom (the window on
+    // another screen), loses, doubles or misplaces what it showed, keeps
+    // what was covered, deals anew, or does not repaint.
+    void formDrawnAgainAtAnotherZoom_data();
+    void formDrawnAgainAtAnotherZoom();
+    // Guards against a copy of the page that takes the wrong rows or
+    // columns, cuts a picture or a line at the area's edge, paints outside
+    // the area it was asked for, or leaves what lies past the page unpainted.
     void pagePaintsAnyPartAsComposed_data();
     void pagePaintsAnyPartAsComposed();
     // Guards against the white of a picture or of a line's box left out
@@ -170,92 +203,6 @@ void TestArt::nearestEntry()
     QCOMPARE(Palette::Nearest(colour), nearest);
 }
 
-void TestArt::imageSetDrawing()
-{
-    TImageSet set(TImageSet::TTransparency::Masked);
-    QImage picture(2, 2, QImage::Format_ARGB32);
-    picture.fill(qRgb(255, 0, 0));
-    picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
-    set.Add(picture);
-    QCOMPARE(set.Size(), QSize(2, 2));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, set.Add(QImage(3, 2, QImage::Format_ARGB32)));
-    QCOMPARE(set.Count(), 1);
-
-    // A page as the window's: 8 bits a pixel, on the palette.
-    QImage page(4, 4, QImage::Format_Indexed8);
-    page.setColorTable(Palette::Table());
-    page.fill(uint(Palette::IndexOf(qRgb(255, 255, 255))));
-    QImage white = page.copy();
-    set.Draw(page, 1, QPoint(0, 0));  // past the end: nothing
-    set.Draw(page, -1, QPoint(0, 0)); // before the start: nothing
-    QCOMPARE(page, white);
-
-    set.Draw(page, 0, QPoint(1, 1));
-    QCOMPARE(page.pixel(1, 1), qRgb(255, 255, 255)); // masked out: the page shows
-    QCOMPARE(page.pixel(2, 1), qRgb(255, 0, 0));
-    QCOMPARE(page.pixel(2, 2), qRgb(255, 0, 0));
-    QCOMPARE(page.pixel(0, 0), qRgb(255, 255, 255));
-
-    set.Draw(page, 0, QPoint(3, -1)); // hangs over two edges: clipped, no crash
-    QCOMPARE(page.pixel(3, 0), qRgb(255, 0, 0));
-
-    // More than 256 colours cannot be kept as indices.
-    TImageSet wide(TImageSet::TTransparency::Opaque);
-    QImage many(17, 17, QImage::Format_RGB32);
-    for (int i = 0; i < 17 * 17; ++i)
-        many.setPixel(i % 17, i / 17, qRgb(i % 256, i / 256, 0));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, wide.Add(many));
-}
-
-void TestArt::imageSetClipping_data()
-{
-    QTest::addColumn<QPoint>("at");
-    QTest::newRow("inside") << QPoint(4, 2);
-    QTest::newRow("over the left edge") << QPoint(-140, 1);
-    QTest::newRow("over the right edge") << QPoint(150, 0);
-    QTest::newRow("over the top") << QPoint(3, -2);
-    QTest::newRow("over the bottom") << QPoint(0, 5);
-    QTest::newRow("left of the page") << QPoint(-300, 0);
-    QTest::newRow("below the page") << QPoint(0, 8);
-}
-
-void TestArt::imageSetClipping()
-{
-    QFETCH(QPoint, at);
-    // Three rows of 300 pixels: a row of one colour far longer than any run,
-    // a row with a clear hole and a lone pixel of another colour, and a row
-    // striped every pixel.
-    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), clear = qRgba(0, 0, 0, 0);
-    QImage picture(300, 3, QImage::Format_ARGB32);
-    for (int x = 0; x < 300; ++x) {
-        picture.setPixel(x, 0, red);
-        picture.setPixel(x, 1, x >= 100 && x < 110 ? clear : x == 200 ? blue : red);
-        picture.setPixel(x, 2, x % 2 ? blue : clear);
-    }
-    TImageSet set(TImageSet::TTransparency::Masked);
-    set.Add(picture);
-
-    QImage page(310, 8, QImage::Format_Indexed8);
-    page.setColorTable(Palette::Table());
-    page.fill(uint(Palette::IndexOf(qRgb(255, 255, 255))));
-    set.Draw(page, 0, at);
-    // Every page pixel under an opaque picture pixel is that pixel; the
-    // rest stay white.
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            const QPoint p(x - at.x(), y - at.y());
-            const bool under = picture.rect().contains(p) && qAlpha(picture.pixel(p)) != 0;
-            const QRgb want = under ? picture.pixel(p) : qRgb(255, 255, 255);
-            if (page.pixel(x, y) != want)
-                QFAIL(qPrintable(QStringLiteral("page pixel (%1, %2) is #%3, want #%4")
-                                     .arg(x).arg(y)
-                                     .arg(page.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'))
-                                     .arg(want & 0xffffff, 6, 16, QLatin1Char('0'))));
-        }
-    // What the set gives back to look at is the picture as it was added.
-    QCOMPARE(set.Picture(0), picture);
-}
-
 void TestArt::cardPictures_data()
 {
     QTest::addColumn<int>("zoom");
@@ -278,9 +225,12 @@ void TestArt::cardPictures()
     const TImageSet cards = LoadedCards(zoom);
     // Six of the first set, five faces of the second and the back.
     QCOMPARE(cards.Count(), 12);
-    const QImage &card = cards.Picture(index);
+    const QImage card = PictureImage(cards, index);
     const QSize size = Req::CardSize() * zoom;
     QCOMPARE(card.size(), size);
+    // As the PNG holds it, before the set's mask.
+    const QImage png = ReadByQt("cards", zoom, index).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(png.size(), size);
 
     // Rounded corners: the very corners are clear, the middle of each edge is not.
     const int w = size.width() - 1, h = size.height() - 1;
@@ -288,10 +238,10 @@ void TestArt::cardPictures()
         QCOMPARE(qAlpha(card.pixel(p)), 0);
     for (QPoint p : {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w, h / 2), QPoint(w / 2, h), QPoint(w / 2, h / 2)})
         QCOMPARE(qAlpha(card.pixel(p)), 255);
-    // A 1-bit mask: nothing half transparent.
-    for (int y = 0; y < card.height(); ++y)
-        for (int x = 0; x < card.width(); ++x) {
-            const int a = qAlpha(card.pixel(x, y));
+    // A 1-bit mask: nothing half transparent in the PNG.
+    for (int y = 0; y < png.height(); ++y)
+        for (int x = 0; x < png.width(); ++x) {
+            const int a = qAlpha(png.pixel(x, y));
             QVERIFY(a == 0 || a == 255);
         }
     QCOMPARE(OffPalette(card), 0);
@@ -300,25 +250,25 @@ void TestArt::cardPictures()
     }
     for (int other = 0; other < cards.Count(); ++other)
         if (other != index)
-            QVERIFY(cards.Picture(other) != card);
+            QVERIFY(PictureImage(cards, other) != card);
     if (zoom > 1)
-        QVERIFY(card.convertToFormat(QImage::Format_ARGB32) != Blown(LoadedCards(1).Picture(index), zoom));
+        QVERIFY(card.convertToFormat(QImage::Format_ARGB32) != Blown(PictureImage(LoadedCards(1), index), zoom));
 }
 
 void TestArt::picturesShowTheirPngs_data()
 {
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<int>("zoom");
     for (int zoom : Req::Zooms()) {
-        QTest::addRow("cards at %d", zoom) << QStringLiteral(":/art/cards/%1x").arg(zoom) << true;
-        QTest::addRow("figure at %d", zoom) << QStringLiteral(":/art/figure/%1x").arg(zoom) << false;
+        QTest::addRow("cards at %d", zoom) << QStringLiteral("cards") << zoom;
+        QTest::addRow("figure at %d", zoom) << QStringLiteral("figure") << zoom;
     }
 }
 
 void TestArt::picturesShowTheirPngs()
 {
-    QFETCH(QString, folder);
-    QFETCH(bool, masked);
+    QFETCH(QString, set);
+    QFETCH(int, zoom);
     // Whatever colour a clear pixel has in the PNG, it shows nothing.
     const auto seen = [](const QImage &picture) {
         QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
@@ -328,14 +278,24 @@ void TestArt::picturesShowTheirPngs()
                     argb.setPixel(x, y, 0);
         return argb;
     };
-    TImageSet set(masked ? TImageSet::TTransparency::Masked : TImageSet::TTransparency::Opaque);
-    set.LoadFolder(folder);
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(set.Count(), names.size());
-    for (int i = 0; i < set.Count(); ++i) {
-        QImage png(folder + u'/' + names[i]);
+    const QByteArray name = set.toLatin1();
+    const TImageSet pictures = Loaded(name.constData(), zoom);
+    // Every committed picture of the set at that zoom is compiled in, in
+    // the order of its number.
+    const QString folder = QStringLiteral(ORVENNA_SOURCE_DIR "/art/%1/%2x").arg(set).arg(zoom);
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    QCOMPARE(pictures.Count(), names.size());
+    const std::vector<TEncodedPicture> embedded = EmbeddedArt().Pictures(name.constData(), zoom);
+    for (int i = 0; i < pictures.Count(); ++i) {
+        QFile file(folder + u'/' + names[i]);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QByteArray committed = file.readAll();
+        const auto &bytes = embedded[size_t(i)].Bytes;
+        QVERIFY2(committed == QByteArrayView(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())),
+                 qPrintable(names[i]));
+        const QImage png = QImage::fromData(committed, "PNG");
         QVERIFY2(!png.isNull(), qPrintable(names[i]));
-        QVERIFY2(seen(set.Picture(i)) == seen(png), qPrintable(names[i]));
+        QVERIFY2(seen(PictureImage(pictures, i)) == seen(png), qPrintable(names[i]));
     }
 }
 
@@ -353,20 +313,21 @@ void TestArt::figurePictures()
     const TImageSet framesAt1 = LoadedFrames(1);
     QCOMPARE(frames.Count(), Req::At(QStringLiteral("figure.pictures")).toInt());
     for (int i = 0; i < frames.Count(); ++i) {
-        const QImage &frame = frames.Picture(i);
+        const QImage frame = PictureImage(frames, i);
         QCOMPARE(frame.size(), Req::FigureSize() * zoom);
-        QVERIFY(!frame.hasAlphaChannel());
+        // Opaque as the PNG holds it, not only as the opaque set draws it.
+        QVERIFY(!ReadByQt("figure", zoom, i).hasAlphaChannel());
         QCOMPARE(OffPalette(frame), 0);
         for (int j = 0; j < i; ++j)
-            QVERIFY2(frames.Picture(j) != frame, qPrintable(QStringLiteral("%1 and %2 alike").arg(i).arg(j)));
+            QVERIFY2(PictureImage(frames, j) != frame, qPrintable(QStringLiteral("%1 and %2 alike").arg(i).arg(j)));
         if (zoom > 1)
-            QVERIFY(frame.convertToFormat(QImage::Format_ARGB32) != Blown(framesAt1.Picture(i), zoom));
+            QVERIFY(frame.convertToFormat(QImage::Format_ARGB32) != Blown(PictureImage(framesAt1, i), zoom));
     }
 }
 
 void TestArt::icon()
 {
-    const QImage icon = QImage(QStringLiteral(":/art/icon.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage icon = QImage(QStringLiteral(ORVENNA_SOURCE_DIR "/art/figure/icon.png")).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(icon.size(), Req::Size(Req::At(QStringLiteral("icon.size"))));
     QSet<QRgb> colours;
     for (int y = 0; y < icon.height(); ++y)
@@ -395,16 +356,16 @@ void TestArt::prerenderedLines()
     QFETCH(int, zoom);
     const Req::TLine line = Req::Line(name);
     const int pixels = line.Pixels * zoom;
-    const TTextInk *built = PrerenderedLines::Find(line.Text, pixels);
+    const TTextInk *built = PrerenderedLines::Find(Utf8(line), pixels);
     QVERIFY2(built, "the line is not among the rendered ones: cmake --build BUILD --target lines");
     const FaceInk::TOwnedInk live = FaceInk::Render(line.Text, pixels);
-    QCOMPARE(built->Box, live.Ink.Box);
+    QCOMPARE(ToQt(built->Box), ToQt(live.Ink.Box));
     QCOMPARE(built->BytesPerLine, live.Ink.BytesPerLine);
     // What the face draws here, but for the few edge pixels another
     // release's face draws otherwise.
     int ink = 0, differ = 0;
-    for (int y = 0; y < built->Box.height(); ++y)
-        for (int x = 0; x < built->Box.width(); ++x) {
+    for (int y = 0; y < built->Box.Height; ++y)
+        for (int x = 0; x < built->Box.Width; ++x) {
             ink += live.Ink.Ink(x, y);
             differ += built->Ink(x, y) != live.Ink.Ink(x, y);
         }
@@ -415,11 +376,33 @@ void TestArt::prerenderedLines()
 
     // Drawn on a page, the line covers what lay beneath, on its box.
     const TImageSet frames = LoadedFrames(zoom);
-    TPage page(Req::ClientSize(), zoom, PrerenderedLines::Find);
-    page.Draw(frames, 1, Req::FigurePlace()); // something to cover
-    page.SetFont(line.Points, line.Colour);
-    QCOMPARE(page.TextOut(line.At, line.Text), built->Box.translated(line.At * zoom));
-    QCOMPARE(PageCheck::LineShown(page.Image(), line, zoom), QString());
+    TPage page(Core(Req::ClientSize()), zoom, PrerenderedLines::Find);
+    page.Draw(frames, 1, Core(Req::FigurePlace())); // something to cover
+    page.SetFont(line.Points, Core(line.Colour));
+    QCOMPARE(ToQt(page.TextOut(Core(line.At), Utf8(line))), ToQt(built->Box.Translated(Core(line.At) * zoom)));
+    QCOMPARE(PageCheck::LineShown(PageImage(page), line, zoom), QString());
+}
+
+void TestArt::prerenderedTextsDigest()
+{
+    QFile header(QStringLiteral(ORVENNA_SOURCE_DIR "/src/trick/PrerenderedInk.h"));
+    QVERIFY2(header.open(QIODevice::ReadOnly), qPrintable(header.fileName()));
+    const QRegularExpressionMatch made =
+        QRegularExpression(QStringLiteral("the texts of trick/Texts.h at zooms ([0-9 ]+) \\(SHA-256 ([0-9a-f]{64})\\)"))
+            .match(QString::fromUtf8(header.readAll()));
+    QVERIFY2(made.hasMatch(), "the header says nothing of the texts it was made from");
+    QStringList zooms;
+    for (int zoom : Req::Zooms())
+        zooms << QString::number(zoom);
+    QCOMPARE(made.captured(1), zooms.join(u' '));
+    // Each line's UTF-8 text, size in points and zoom, a line each, zoom
+    // after zoom: what the lines target hashes.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int zoom : Req::Zooms())
+        for (const Req::TLine &line : Req::Lines())
+            hash.addData(line.Text.toUtf8() + '\n' + QByteArray::number(line.Points) + '\n' + QByteArray::number(zoom)
+                         + '\n');
+    QCOMPARE(made.captured(2), QString::fromLatin1(hash.result().toHex()));
 }
 
 void TestArt::cardPicturesShowTheirCards_data()
@@ -443,93 +426,132 @@ void TestArt::cardPicturesShowTheirCards()
     QCOMPARE(title.captured(1), card);
 }
 
-void TestArt::pageDrawnAgainAtAnotherZoom()
+void TestArt::formDrawnAgainAtAnotherZoom_data()
 {
-    // The same things drawn on a page at 1, then at 3 after its sets are
-    // made at 3, and drawn on a page at 3 from the start: a card, a figure
-    // picture covered by the next, and a line covered by a longer one.
-    const Req::TLine footer = Req::Line(QStringLiteral("footer")), thinking = Req::Line(QStringLiteral("thinking")),
-                     almost = Req::Line(QStringLiteral("almost"));
-    const auto compose = [&](TPage &page, const TImageSet &cards, const TImageSet &frames) {
-        page.Draw(cards, 4, Req::Slot(5));
-        page.Draw(frames, 1, Req::FigurePlace());
-        page.Draw(frames, 2, Req::FigurePlace());
-        for (const Req::TLine *line : {&footer, &thinking, &almost}) {
-            page.SetFont(line->Points, line->Colour);
-            page.TextOut(line->At, line->Text);
-        }
-    };
-    TImageSet cards = LoadedCards(1), frames = LoadedFrames(1);
-    TPage moved(Req::ClientSize(), 1, PrerenderedLines::Find);
-    compose(moved, cards, frames);
-    QCOMPARE(moved.Items().size(), size_t(4)); // card, picture 2, footer, "Почти придумал ..."
-    cards = LoadedCards(3);
-    frames = LoadedFrames(3);
-    moved.SetZoom(3);
-
-    const TImageSet cardsAt3 = LoadedCards(3), framesAt3 = LoadedFrames(3);
-    TPage fresh(Req::ClientSize(), 3, PrerenderedLines::Find);
-    compose(fresh, cardsAt3, framesAt3);
-    QCOMPARE(moved.Size(), Req::ClientSize() * 3);
-    QCOMPARE(moved.Image(), fresh.Image());
-    QCOMPARE(moved.Items().size(), fresh.Items().size());
-    for (size_t i = 0; i < moved.Items().size(); ++i)
-        QCOMPARE(moved.Items()[i].Rect, fresh.Items()[i].Rect);
+    QTest::addColumn<int>("ticks"); // -1: the first deal
+    QTest::addColumn<int>("zoom");
+    const int last = Req::Zooms().back();
+    // In the second pass: a figure picture over the ones before, and a line
+    // over a shorter one.
+    QTest::addRow("first deal at %d", last) << -1 << last;
+    QTest::addRow("thinking, second pass, at %d", last) << 12 << last;
+    QTest::addRow("thinking, first pass, at 2") << 7 << 2;
+    QTest::addRow("reveal at %d", last) << Req::Timing("ticks") << last;
 }
 
-QTEST_MAIN(TestArt)
+void TestArt::formDrawnAgainAtAnotherZoom()
+{
+    QFETCH(int, ticks);
+    QFETCH(int, zoom);
+    // The same deals from the same start: one form at 1 moved to zoom, one
+    // at zoom from the start.
+    TTestForm moved(7, 1), fresh(7, zoom);
+    for (TTestForm *form : {&moved, &fresh})
+        if (ticks >= 0)
+            form->Play(ticks);
+    const TCardSlots cards = moved->cards();
+    const size_t repaints = moved.Platform.Repaints.size();
+    moved->SetZoom(zoom);
+
+    QCOMPARE(moved->zoom(), zoom);
+    QCOMPARE(moved->stage(), fresh->stage());
+    QCOMPARE(moved->cards(), cards); // nothing dealt anew
+    QCOMPARE(moved->frameNo(), fresh->frameNo());
+    QCOMPARE(PageCheck::ToQt(moved->page()->Size()), Req::ClientSize() * zoom);
+    QCOMPARE(PageImage(*moved->page()), PageImage(*fresh->page()));
+    // The whole page at its new size is asked to be painted again.
+    QCOMPARE(moved.Platform.Repaints.size(), repaints + 1);
+    QCOMPARE(ToQt(moved.Platform.Repaints.back()), QRect(QPoint(0, 0), Req::ClientSize() * zoom));
+    // And the animation goes on from there at the new zoom.
+    if (moved->stage() == TProgramForm::TStage::Thinking) {
+        moved.Platform.Show(*moved);
+        moved.Tick();
+        fresh.Tick();
+        QCOMPARE(PageImage(*moved->page()), PageImage(*fresh->page()));
+        QCOMPARE(moved.Platform.Screen, PageImage(*moved->page()));
+    }
+}
+
 void TestArt::pagePaintsAnyPartAsComposed_data()
 {
     QTest::addColumn<int>("zoom");
     QTest::addColumn<QRect>("area"); // in page pixels
-    for (int zoom : {1, 2}) {
-        const QSize page = Req::ClientSize() * zoom;
-        QTest::addRow("whole page at %d", zoom) << zoom << QRect(QPoint(0, 0), page);
-        // From the middle of a card's row into the line below, across rows
-        // that no band of whole rows starts at.
-        QTest::addRow("across a card and a line at %d", zoom)
-            << zoom << QRect((Req::Slot(4) + QPoint(17, 41)) * zoom, QSize(203, 137) * zoom);
-        QTest::addRow("the figure at %d", zoom)
-            << zoom << QRect(Req::FigurePlace() * zoom, Req::FigureSize() * zoom);
-        QTest::addRow("one row at %d", zoom) << zoom << QRect(0, 23 * zoom, page.width(), 1);
-        QTest::addRow("past the bottom-right corner at %d", zoom)
-            << zoom << QRect(page.width() - 40, page.height() - 30, 80, 60);
-    }
+    QTest::addColumn<int>("format");
+    const std::pair<const char *, TPixelFormat> formats[] = {
+        {"Indexed8", TPixelFormat::Indexed8}, {"Xrgb32", TPixelFormat::Xrgb32}, {"Rgba8888", TPixelFormat::Rgba8888}};
+    for (int zoom : {1, 2})
+        for (const auto &[name, format] : formats) {
+            const QSize page = Req::ClientSize() * zoom;
+            QTest::addRow("whole page at %d, %s", zoom, name) << zoom << QRect(QPoint(0, 0), page) << int(format);
+            // From the middle of a card's row into the line below, across
+            // rows and columns that nothing starts at.
+            QTest::addRow("across a card and a line at %d, %s", zoom, name)
+                << zoom << QRect((Req::Slot(4) + QPoint(17, 41)) * zoom, QSize(203, 137) * zoom) << int(format);
+            QTest::addRow("the figure at %d, %s", zoom, name)
+                << zoom << QRect(Req::FigurePlace() * zoom, Req::FigureSize() * zoom) << int(format);
+            QTest::addRow("one row at %d, %s", zoom, name) << zoom << QRect(0, 23 * zoom, page.width(), 1) << int(format);
+            QTest::addRow("past the bottom-right corner at %d, %s", zoom, name)
+                << zoom << QRect(page.width() - 40, page.height() - 30, 80, 60) << int(format);
+            QTest::addRow("past the top-left corner at %d, %s", zoom, name)
+                << zoom << QRect(-5, -3, 50, 40) << int(format);
+        }
 }
 
 void TestArt::pagePaintsAnyPartAsComposed()
 {
     QFETCH(int, zoom);
     QFETCH(QRect, area);
+    QFETCH(int, format);
     const TImageSet cards = LoadedCards(zoom), frames = LoadedFrames(zoom);
-    TPage page(Req::ClientSize(), zoom, PrerenderedLines::Find);
+    TPage page(Core(Req::ClientSize()), zoom, PrerenderedLines::Find);
     for (int slot = 0; slot < 6; ++slot)
-        page.Draw(cards, slot * 2, Req::Slot(slot));
-    page.Draw(frames, 3, Req::FigurePlace());
-    for (const QString &name : {QStringLiteral("ask1"), QStringLiteral("ask2"), QStringLiteral("footer")}) {
-        const Req::TLine line = Req::Line(name);
-        page.SetFont(line.Points, line.Colour);
-        page.TextOut(line.At, line.Text);
-    }
+        page.Draw(cards, slot * 2, Core(Req::Slot(slot)));
+    page.Draw(frames, 3, Core(Req::FigurePlace()));
+    for (const QString &name : {QStringLiteral("ask1"), QStringLiteral("ask2"), QStringLiteral("footer")})
+        DrawLine(page, Req::Line(name));
 
-    // A screen of the page's size in a colour the page never shows.
-    const QRgb untouched = qRgb(1, 2, 3);
-    QImage screen(page.Size(), QImage::Format_RGB32);
-    screen.fill(untouched);
-    {
-        QPainter painter(&screen);
-        page.Paint(painter, area, 1.0);
-    }
-    const QImage composed = page.Image().convertToFormat(QImage::Format_RGB32);
-    const QRect painted = area.intersected(screen.rect());
-    for (int y = 0; y < screen.height(); ++y)
-        for (int x = 0; x < screen.width(); ++x) {
-            const QRgb expected = painted.contains(x, y) ? composed.pixel(x, y) : untouched;
-            if (screen.pixel(x, y) != expected)
+    // A screen larger than the page, by a margin all round, in a colour
+    // the page never shows; the page lies at the margin.
+    const int margin = 64;
+    const QSize pageSize = ToQt(page.Size());
+    const int bytes = TPixelFormat(format) == TPixelFormat::Indexed8 ? 1 : 4;
+    const int width = pageSize.width() + 2 * margin, height = pageSize.height() + 2 * margin;
+    const std::uint8_t untouched = 0xa5;
+    std::vector<std::uint8_t> screen(size_t(width * height * bytes), untouched);
+    const QPoint to = area.topLeft() + QPoint(margin, margin);
+    page.CopyTo(Core(area), {screen.data() + (to.y() * width + to.x()) * bytes, std::ptrdiff_t(width * bytes),
+                             TPixelFormat(format)});
+
+    const QImage composed = PageImage(page).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const QPoint onPage(x - margin, y - margin);
+            const std::uint8_t *p = screen.data() + size_t((y * width + x) * bytes);
+            if (!area.contains(onPage)) {
+                for (int b = 0; b < bytes; ++b)
+                    if (p[b] != untouched)
+                        QFAIL(qPrintable(QStringLiteral("(%1, %2) painted outside the area").arg(onPage.x()).arg(onPage.y())));
+                continue;
+            }
+            QRgb shown = 0;
+            switch (TPixelFormat(format)) {
+            case TPixelFormat::Indexed8:
+                shown = Palette::Entries()[*p];
+                break;
+            case TPixelFormat::Xrgb32:
+                std::memcpy(&shown, p, 4);
+                break;
+            case TPixelFormat::Rgba8888:
+                shown = p[3] == 255 ? qRgb(p[0], p[1], p[2]) : 0;
+                break;
+            }
+            // Past the page, white.
+            const QRgb expected = composed.rect().contains(onPage) ? composed.pixel(onPage) : qRgb(255, 255, 255);
+            if (shown != expected)
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(screen.pixel(x, y), 8, 16)
+                                     .arg(onPage.x())
+                                     .arg(onPage.y())
+                                     .arg(shown, 8, 16)
                                      .arg(expected, 8, 16)));
         }
 }
@@ -546,18 +568,17 @@ void TestArt::pageCoversWhatLiesUnder()
     QFETCH(int, zoom);
     const TImageSet cards = LoadedCards(zoom);
     const Req::TLine footer = Req::Line(QStringLiteral("footer")), ask = Req::Line(QStringLiteral("ask1"));
-    TPage page(Req::ClientSize(), zoom, PrerenderedLines::Find);
+    TPage page(Core(Req::ClientSize()), zoom, PrerenderedLines::Find);
     // A card over the start of the footer, then a line across the card.
-    page.SetFont(footer.Points, footer.Colour);
-    page.TextOut(footer.At, footer.Text);
+    DrawLine(page, footer);
     const QPoint cardAt = footer.At + QPoint(20, -100);
-    page.Draw(cards, 0, cardAt);
-    page.SetFont(ask.Points, ask.Colour);
-    const QRect box = page.TextOut(cardAt + QPoint(10, 40), ask.Text);
-    QVERIFY(box.intersects(QRect(cardAt * zoom, cards.Size())));
+    page.Draw(cards, 0, Core(cardAt));
+    page.SetFont(ask.Points, Core(ask.Colour));
+    const QRect box = ToQt(page.TextOut(Core(cardAt + QPoint(10, 40)), Utf8(ask)));
+    QVERIFY(box.intersects(QRect(cardAt * zoom, ToQt(cards.Size()))));
 
-    const QImage shown = page.Image().convertToFormat(QImage::Format_RGB32);
-    const QImage card = cards.Picture(0);
+    const QImage shown = PageImage(page).convertToFormat(QImage::Format_RGB32);
+    const QImage card = PictureImage(cards, 0);
     const QRgb white = qRgb(255, 255, 255), inked = ask.Colour.rgb();
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
@@ -582,4 +603,5 @@ void TestArt::pageCoversWhatLiesUnder()
         }
 }
 
+QTEST_MAIN(TestArt)
 #include "tst_art.moc"
