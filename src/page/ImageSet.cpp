@@ -102,24 +102,31 @@ const TImageSet::TPicture &TImageSet::DecodedPicture(int index) const
 
     const size_t count = size_t(width) * size_t(height);
     std::vector<std::uint8_t> pixels(count), clear(Masked() ? count : 0);
-    // Most neighbours share a colour: the last one found is tried first.
-    TRgb last = 0;
-    int lastIndex = -1;
+    // Most neighbours share a colour: a pixel's four bytes are compared
+    // with the last one's first, and only a new colour is looked up.
+    std::uint32_t last = 0;
+    int lastIndex = -1; // the palette's index, -1 where clear; none looked up yet
+    bool looked = false;
     const stbi_uc *from = rgba.get();
     for (size_t i = 0; i < count; ++i, from += 4) {
-        if (Masked() && from[3] < 128) {
+        std::uint32_t word;
+        std::memcpy(&word, from, sizeof word);
+        if (word != last || !looked) {
+            last = word;
+            looked = true;
+            if (Masked() && from[3] < 128) {
+                lastIndex = -1;
+            } else {
+                lastIndex = Palette::IndexOf(Rgb(from[0], from[1], from[2]));
+                if (lastIndex < 0)
+                    throw std::runtime_error("the picture " + picture.Encoded.Name
+                                             + " has colours the page's palette lacks");
+            }
+        }
+        if (lastIndex < 0)
             clear[i] = 1;
-            continue;
-        }
-        const TRgb colour = Rgb(from[0], from[1], from[2]);
-        if (colour != last || lastIndex < 0) {
-            last = colour;
-            lastIndex = Palette::IndexOf(colour);
-            if (lastIndex < 0)
-                throw std::runtime_error("the picture " + picture.Encoded.Name
-                                         + " has colours the page's palette lacks");
-        }
-        pixels[i] = static_cast<std::uint8_t>(lastIndex);
+        else
+            pixels[i] = static_cast<std::uint8_t>(lastIndex);
     }
     picture.Pixels = std::move(pixels);
     picture.Clear = std::move(clear);
