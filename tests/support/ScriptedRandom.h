@@ -5,7 +5,9 @@
 
 #include "trick/RandomSource.h"
 
+#include <cstddef>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 class TScriptedRandom final : public TRandomSource
