@@ -28,6 +28,28 @@ bool FigureIs(const TTestForm &form, const QImage &page, int picture)
         == PictureImage(form->animateList(), picture).convertToFormat(QImage::Format_RGB32);
 }
 
+// The program's art with one figure picture cut short in its pixels, its
+// header and palette whole: the set takes it, and it fails only when it is
+// first decoded.
+class TArtWithBrokenFigure final : public TArt
+{
+public:
+    explicit TArtWithBrokenFigure(int broken) : Broken(broken) {}
+
+    std::vector<TEncodedPicture> Pictures(std::string_view set, int zoom) const override
+    {
+        std::vector<TEncodedPicture> pictures = EmbeddedArt().Pictures(set, zoom);
+        if (set == "figure" && size_t(Broken) < pictures.size()) {
+            TEncodedPicture &picture = pictures[size_t(Broken)];
+            picture.Bytes = picture.Bytes.first(picture.Bytes.size() / 2);
+        }
+        return pictures;
+    }
+
+private:
+    int Broken;
+};
+
 QString TextOf(const TTextLine *line)
 {
     return line ? QString::fromUtf8(line->Text.data(), qsizetype(line->Text.size())) : QString();
@@ -58,6 +80,10 @@ private slots:
     // Guards against a tick arriving after the window has gone, or the page
     // outliving it.
     void destroyStopsTheAnimation();
+    // Guards against a picture that cannot be decoded when its tick comes
+    // throwing into the front end, or leaving the timer running: the form
+    // tells its platform why, once, and stops.
+    void brokenPictureFailsItsTick();
     // Guards against a second round that starts its animation where the
     // first left its counters, or with the timer at its later pace.
     void everyRoundStartsAfresh();
@@ -212,6 +238,28 @@ void TestAnimation::destroyStopsTheAnimation()
     QCOMPARE(form->stage(), TStage::Thinking);
     QCOMPARE(form->frameNo(), 3);
     QCOMPARE(form.Platform.Failures.size(), size_t(0));
+}
+
+void TestAnimation::brokenPictureFailsItsTick()
+{
+    const int broken = 3; // drawn by the third tick
+    const TArtWithBrokenFigure art(broken);
+    TTestPlatform platform;
+    TProgramForm form(platform, art, 1, std::make_unique<TTwisterRandom>(42));
+    platform.Show(form);
+    form.FormClick();
+    for (int tick = 1; tick < broken; ++tick) {
+        QVERIFY(platform.Tick(form));
+        QCOMPARE(platform.Failures.size(), size_t(0));
+    }
+    QVERIFY(platform.Tick(form));
+    QCOMPARE(platform.Failures.size(), size_t(1));
+    QVERIFY2(QString::fromStdString(platform.Failures.front()).contains(QStringLiteral("figure")),
+             platform.Failures.front().c_str());
+    QVERIFY(!platform.TimerRunning);
+    QVERIFY(!form.timerEnabled());
+    QVERIFY(!platform.Tick(form));
+    QCOMPARE(platform.Failures.size(), size_t(1));
 }
 
 void TestAnimation::everyRoundStartsAfresh()
