@@ -101,7 +101,7 @@ const TImageSet::TPicture &TImageSet::DecodedPicture(int index) const
         Unreadable(picture.Encoded.Name);
 
     const size_t count = size_t(width) * size_t(height);
-    std::vector<std::uint8_t> pixels(count), clear(Masked() ? count : 0);
+    std::vector<std::uint8_t> pixels(count), clear(Masked() ? (count + 7) / 8 : 0);
     // Most neighbours share a colour: a pixel's four bytes are compared
     // with the last one's first, and only a new colour is looked up.
     std::uint32_t last = 0;
@@ -124,7 +124,7 @@ const TImageSet::TPicture &TImageSet::DecodedPicture(int index) const
             }
         }
         if (lastIndex < 0)
-            clear[i] = 1;
+            clear[i / 8] = std::uint8_t(clear[i / 8] | (1u << (i % 8)));
         else
             pixels[i] = static_cast<std::uint8_t>(lastIndex);
     }
@@ -137,7 +137,7 @@ int TImageSet::PixelAt(int index, int x, int y) const
 {
     const TPicture &picture = DecodedPicture(index);
     const size_t i = size_t(y) * size_t(PictureSize.Width) + size_t(x);
-    return Masked() && picture.Clear[i] ? -1 : picture.Pixels[i];
+    return Masked() && picture.ClearAt(i) ? -1 : picture.Pixels[i];
 }
 
 void TImageSet::Draw(std::uint8_t *page, std::ptrdiff_t stride, TSize pageSize, int index, TPoint at) const
@@ -154,9 +154,8 @@ void TImageSet::Draw(std::uint8_t *page, std::ptrdiff_t stride, TSize pageSize, 
             std::memcpy(to, pixels, size_t(area.Width));
             continue;
         }
-        const std::uint8_t *const clear = picture.Clear.data() + from;
         for (int x = 0; x < area.Width; ++x)
-            if (!clear[x])
+            if (!picture.ClearAt(from + size_t(x)))
                 to[x] = pixels[x];
     }
 }

@@ -64,10 +64,12 @@ private:
     struct TPicture
     {
         TEncodedPicture Encoded;
-        // Palette indices row after row, and for a masked set one byte a
-        // pixel that is 1 where the page shows through. Empty until decoded.
+        // Palette indices row after row, and for a masked set one bit a
+        // pixel, row after row, set where the page shows through (bit i of
+        // byte i / 8, the lowest first). Empty until decoded.
         std::vector<std::uint8_t> Pixels;
         std::vector<std::uint8_t> Clear;
+        bool ClearAt(std::size_t i) const { return Clear[i / 8] & (1u << (i % 8)); }
     };
 
     const TPicture &DecodedPicture(int index) const;
