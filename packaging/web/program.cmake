@@ -47,7 +47,7 @@ function(orvenna_web_site target site)
   list(JOIN exported "," exported)
   target_link_options(${target} PRIVATE
     "SHELL:-s MODULARIZE=1" "SHELL:-s EXPORT_NAME=orvennaModule" "SHELL:-s ENVIRONMENT=web"
-    "SHELL:-s FILESYSTEM=0" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=16MB"
+    "SHELL:-s FILESYSTEM=0" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s MALLOC=emmalloc" "SHELL:-s INITIAL_MEMORY=16MB"
     "SHELL:-s EXPORTED_FUNCTIONS=${exported}"
     -Os)
   target_compile_options(${target} PRIVATE -Os)
@@ -71,7 +71,7 @@ function(orvenna_web_site target site)
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_BINARY_DIR}/${target}.index.html ${site}/index.html
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>/${target}.wasm ${site}
     ${packs}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/art/figure/icon/64.png ${site}/icon.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/art/figure/icon/32.png ${site}/icon.png
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/art/figure/icon/256.png ${site}/icon-256.png
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVENNA_WEB_DIR}/manifest.webmanifest ${site}/manifest.webmanifest
     ${notices_copy}

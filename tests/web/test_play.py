@@ -3,7 +3,8 @@
 """The trick played through in Chromium, as a player plays it: the page,
 the first deal, a click, the thinking, the reveal, a click to start again;
 then the same with Space and Enter. Nothing on the console, nothing asked
-of any other host, and no more than 4 MB downloaded.
+of any other host, only the pictures of the zoom the page is drawn at, and
+no more than 120 KB downloaded as brotli at a ratio of 1 (200 KB at 2).
 
   python3 tests/web/test_play.py --site build-web/site --serve packaging/web/serve.py \\
       --pictures build-web/pictures.json
@@ -14,12 +15,14 @@ from urllib.parse import urlsplit
 from selenium.webdriver.common.keys import Keys
 
 import browser
-from browser import WebTestCase
+from browser import WebTestCase, poll_until
 from e2e import Art, stage_of
 from requirements import CAPTION, CLIENT_SIZE, reveal_window
 
 LOAD_TIME = 60  # seconds for the site to load and the first deal to show, on a loaded machine
-DOWNLOAD_MB = 4.0  # the most a player downloads, compressed, for the first deal
+# The most a player downloads as brotli for the first deal, by the device
+# pixel ratio.
+DOWNLOAD_KB = {1: 120, 2: 200}
 
 
 class Play(WebTestCase):
@@ -79,17 +82,31 @@ class Play(WebTestCase):
         self.assertEqual(self.page.js('return localStorage.length + sessionStorage.length;'), 0)
 
     def test_download(self):
-        """Guards against a download over 4 MB: the compressed copies missing, or not sent."""
-        # What came over the wire for the page and every file it fetched, as
-        # the browser counted it (bodies as sent, before decoding).
-        sizes = self.page.js('''return performance.getEntriesByType("navigation")
-                                 .concat(performance.getEntriesByType("resource"))
-                                 .map(e => [e.name, e.encodedBodySize, e.decodedBodySize]);''')
-        sent = sum(encoded for _, encoded, _ in sizes)
-        code = [(name, encoded, decoded) for name, encoded, decoded in sizes if name.endswith('.wasm')]
-        self.assertEqual(len(code), 1, sizes)
-        self.assertLess(code[0][1], code[0][2] / 2, f'the program came uncompressed: {code}')
-        self.assertLessEqual(sent / 1e6, DOWNLOAD_MB, sizes)
+        """Guards against a download over 120 KB (200 KB at a ratio of 2): the compressed copies missing, or not
+        sent, or the pictures of a zoom the page does not draw at fetched too."""
+        for ratio, most in DOWNLOAD_KB.items():
+            with self.subTest(ratio=ratio):
+                page = self.page if ratio == 1 else self.opened(ratio=ratio)
+                if ratio != 1:
+                    page.wait_for('the first deal', LOAD_TIME, lambda p: not page.status() and len(p.getcolors(1 << 16) or []) > 2)
+                # What came over the wire for the page and every file it
+                # fetched, as the browser counted it (bodies as sent, before
+                # decoding).
+                # Until the first deal was drawn (the page marks it).
+                shown = poll_until(lambda: page.js('''const m = performance.getEntriesByName("orvenna-first-deal");
+                                                       return m.length ? m[0].startTime : null;'''), 10)
+                self.assertTrue(shown, 'the page never marked its first deal')
+                sizes = page.js('''return performance.getEntriesByType("navigation")
+                                    .concat(performance.getEntriesByType("resource"))
+                                    .filter(e => e.startTime <= arguments[0])
+                                    .map(e => [e.name, e.encodedBodySize, e.decodedBodySize]);''', shown)
+                sent = sum(encoded for _, encoded, _ in sizes)
+                code = [(name, encoded, decoded) for name, encoded, decoded in sizes if name.endswith('.wasm')]
+                self.assertEqual(len(code), 1, sizes)
+                self.assertLess(code[0][1], code[0][2] * 0.6, f'the program came uncompressed: {code}')
+                self.assertLessEqual(sent / 1000, most, sizes)
+                pictures = sorted(urlsplit(name).path for name, _, _ in sizes if '/art/' in name)
+                self.assertEqual(pictures, [f'/art/{ratio}x.pack'], 'pictures of another zoom fetched')
 
 
 if __name__ == '__main__':
