@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's accessible objects, built from the page's record, and the
+// The window's accessible objects, built from the trick's words, and the
 // notices that tell a screen reader each new page.
 #include "access/Accessibility.h"
 
@@ -37,11 +37,10 @@ const QString NoticeEvent = QStringLiteral("object:announcement");
 const QString NoticeEvent = QStringLiteral("object:state-changed:showing");
 #endif
 
-// Whether a screen reader may be listening: where Qt says so, and always
-// where it cannot tell (the browser).
+// Whether a screen reader may be listening, as Qt tells.
 bool Listening()
 {
-    return QAccessible::isActive() || Platform::AccessibilityAlwaysOn();
+    return QAccessible::isActive();
 }
 
 QString FromUtf8(const std::string &words)
@@ -200,22 +199,13 @@ public:
         // The bridge counts the children while it sends these.
         Shown = std::move(now);
         if (Listening()) {
-            const bool showAndHide = Platform::AccessibleChildrenShowAndHide();
             for (TItemAccessible *item : gone) {
                 QAccessibleEvent event(item, QAccessible::ObjectDestroyed);
                 QAccessible::updateAccessibility(&event);
-                if (showAndHide) {
-                    QAccessibleEvent hidden(item, QAccessible::ObjectHide);
-                    QAccessible::updateAccessibility(&hidden);
-                }
             }
             for (TItemAccessible *item : came) {
                 QAccessibleEvent event(item, QAccessible::ObjectCreated);
                 QAccessible::updateAccessibility(&event);
-                if (showAndHide) {
-                    QAccessibleEvent shown(item, QAccessible::ObjectShow);
-                    QAccessible::updateAccessibility(&shown);
-                }
             }
         }
         return came;
@@ -230,9 +220,6 @@ public:
         const QString words = FromUtf8(Words::Notice(said));
         if (words.isEmpty() || !Listening())
             return;
-        // Where no reader hears Qt's notice (the browser), the platform says
-        // the same words.
-        Platform::Announce(words);
 #if ORVENNA_ANNOUNCEMENTS
         // The words travel with the event: nothing for a screen reader to
         // read later from an object whose name has moved on since.

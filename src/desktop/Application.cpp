@@ -160,10 +160,7 @@ int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
     // What fails on the way (a picture that cannot be read, a pipe that
     // cannot be made, memory) throws; by the time it is reported here the
     // window and the application object are gone.
-    // Not on the stack: in the browser exec() never returns, and the
-    // unwinding that hands control back to the page frees every frame up to
-    // main's call of this function, which the page's next events reuse.
-    static TProgram program;
+    TProgram program;
     program.ArgumentCount = argc;
     std::optional<QString> failure;
     try {
@@ -181,9 +178,7 @@ int RunProgram(int argc, char *argv[], std::unique_ptr<TRandomSource> random,
         return Failed(*failure);
     }
     // The event loop runs outside the try: nothing is thrown through Qt's
-    // event handling (the window reports a later failure by failed), and in
-    // the browser exec() hands control back to the page by unwinding
-    // through a JavaScript exception, which the try would catch.
+    // event handling (the window reports a later failure by failed).
     const int status = QApplication::exec();
     program.Form.reset();
     program.Application.reset();

@@ -15,14 +15,9 @@ std::unique_ptr<TFormWindow> MakeProgramWindow(std::unique_ptr<TRandomSource> ra
     // The first deal is drawn at once at the zoom of the screen the window
     // will show on, so that nothing is drawn twice at start.
     auto form = std::make_unique<TFormWindow>(art ? *art : EmbeddedArt(), ZoomOn(QGuiApplication::primaryScreen()), std::move(random));
-    // A title and a close button only; on Windows a fixed dialog frame too,
-    // without the sizing border Windows gives a window by default (the
-    // other platforms take the fixed size alone).
-    form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint);
-    // A page in the browser shows the client area alone.
-    if (!Platform::WindowFramed())
-        form->setWindowFlag(Qt::FramelessWindowHint);
+    // A title and a close button only; the fixed size keeps the window
+    // from being resized.
+    form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Each owned by the window.
     new TScreenKeeper(*form);
     new TKeyRepeatFilter(*form);

@@ -22,7 +22,7 @@ QSize DesignSize()
     return {TProgramForm::DefinedSize.Width, TProgramForm::DefinedSize.Height};
 }
 
-// Where the program places its window (X11, Windows), the frame is only
+// Where the program places its window (X11), the frame is only
 // known once the window manager has framed the window, after the zoom is
 // chosen. Room for a title bar up to 64 device pixels high and borders up
 // to 8 covers the usual themes at a desktop scale of 2; the panels are left
@@ -44,10 +44,8 @@ int ZoomFor(qreal ratio, const QScreen *screen)
         return ScreenFit::WholeZoom(ratio, maxZoom);
     if (Platform::DesktopPlacesAndScalesWindows())
         return ScreenFit::ScaledZoom(ratio, maxZoom, page, ScaledRoom, screen->availableGeometry().size());
-    // A window shown without a frame (a page in the browser) needs no room for one.
-    const QMargins frame = Platform::WindowFramed() ? FrameAllowance : QMargins();
     const QSize area = (QSizeF(screen->availableGeometry().size()) * ratio).toSize();
-    return ScreenFit::Zoom(ratio, maxZoom, page, frame, area);
+    return ScreenFit::Zoom(ratio, maxZoom, page, FrameAllowance, area);
 }
 
 // The ratio a window on screen will be drawn at, asked before it shows.
@@ -119,7 +117,7 @@ bool TScreenKeeper::Fit()
 
 QSize TScreenKeeper::LogicalSize(QSize device, qreal ratio) const
 {
-    // On X11 and Windows a window is its device size, whatever the ratio:
+    // On X11 a window is its device size, whatever the ratio:
     // its logical size times the ratio, rounded. A Wayland compositor puts
     // the surface's logical size times the scale on the screen and
     // resamples where that is not whole; where Qt draws the frame itself (no

@@ -70,7 +70,7 @@ private:
     void KeepSoon();
 
     TFormWindow &Form;
-    // Whether the program places its window (X11, Windows), or the desktop
+    // Whether the program places its window (X11), or the desktop
     // places it and scales its surface (Wayland).
     const bool PlacesItself;
     // The ratio the window will be drawn at on its screen, asked of the

@@ -45,10 +45,6 @@ protected:
 private:
     static void GiveIcon()
     {
-        // Where the platform shows an icon of its own (the program file's,
-        // the page's favicon), the window needs none.
-        if (Platform::IconInProgramFile())
-            return;
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
     }
 

@@ -73,13 +73,6 @@ void AfterApplication()
     AskForRepeatsAsPresses();
 }
 
-bool IconInProgramFile()
-{
-    // A Linux program file holds no icon: the window names its own, and the
-    // desktop's menu entry names the installed one.
-    return false;
-}
-
 bool DisplayNamed()
 {
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
@@ -88,32 +81,9 @@ bool DisplayNamed()
     return false;
 }
 
-bool WindowFramed()
-{
-    return true;
-}
-
 void ShowFailure(const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stderr);
-}
-
-bool AccessibilityAlwaysOn()
-{
-    // Qt's AT-SPI bridge tells when a reader listens.
-    return false;
-}
-
-void Announce(const QString &)
-{
-    // The reader hears the announcement (or the notice shown) through Qt's
-    // AT-SPI bridge.
-}
-
-bool AccessibleChildrenShowAndHide()
-{
-    // The AT-SPI bridge follows created and destroyed children.
-    return false;
 }
 
 void CloseWithSession(QWidget &window)
