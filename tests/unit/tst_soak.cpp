@@ -77,8 +77,11 @@ void TestSoak::thousandRoundsKeepMemory()
     // once, allocator pools); growth is measured after them.
     qint64 warm = -1;
     for (int round = 1; round <= Rounds; ++round) {
-        const QString fault = PlayRound(form);
-        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(fault)));
+        // The words of a failure are made only for one: made every round,
+        // they were the only memory the rounds took, and under the
+        // sanitizers' allocator it did not all come back.
+        if (const QString fault = PlayRound(form); !fault.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("round %1: %2").arg(round).arg(fault)));
         if (round == WarmUpRounds)
             warm = ResidentKiB();
     }
