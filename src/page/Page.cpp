@@ -108,6 +108,13 @@ void Convert(const std::uint8_t *from, std::uint8_t *to, int count, TPixelFormat
     }
 }
 
+// Writes count white pixels into to, in format.
+void WriteWhite(std::uint8_t *to, int count, TPixelFormat format)
+{
+    for (int x = 0; x < count; ++x)
+        Convert(&White, to + x * (format == TPixelFormat::Indexed8 ? 1 : 4), 1, format);
+}
+
 } // namespace
 
 void TPage::CopyTo(const TRect &area, const TPixelTarget &target) const
@@ -116,16 +123,15 @@ void TPage::CopyTo(const TRect &area, const TPixelTarget &target) const
     const TRect shown = area.Intersected(TRect({0, 0}, Size()));
     // A window a few device pixels larger than the page (461 pixels wide at
     // 1.5) is white there, like the page.
-    const std::vector<std::uint8_t> white(size_t(std::max(area.Width, 0)), White);
     for (int y = area.Y; y < area.Bottom(); ++y) {
         std::uint8_t *const row = target.Bits + (y - area.Y) * target.Stride;
         if (y < shown.Y || y >= shown.Bottom() || shown.Empty()) {
-            Convert(white.data(), row, area.Width, target.Format);
+            WriteWhite(row, area.Width, target.Format);
             continue;
         }
-        Convert(white.data(), row, shown.X - area.X, target.Format);
+        WriteWhite(row, shown.X - area.X, target.Format);
         Convert(Pixels.data() + size_t(y) * size_t(Width()) + size_t(shown.X), row + (shown.X - area.X) * bytes,
                 shown.Width, target.Format);
-        Convert(white.data(), row + (shown.Right() - area.X) * bytes, area.Right() - shown.Right(), target.Format);
+        WriteWhite(row + (shown.Right() - area.X) * bytes, area.Right() - shown.Right(), target.Format);
     }
 }
