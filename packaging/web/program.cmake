@@ -49,8 +49,8 @@ function(orvenna_web_site target site)
     "SHELL:-s MODULARIZE=1" "SHELL:-s EXPORT_NAME=orvennaModule" "SHELL:-s ENVIRONMENT=web"
     "SHELL:-s FILESYSTEM=0" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s MALLOC=emmalloc" "SHELL:-s INITIAL_MEMORY=16MB"
     "SHELL:-s EXPORTED_FUNCTIONS=${exported}"
-    -Os)
-  target_compile_options(${target} PRIVATE -Os)
+    -O2)
+  target_compile_options(${target} PRIVATE -O2)
   set_target_properties(${target} PROPERTIES SUFFIX .js OUTPUT_NAME ${target})
   set(notices_copy "")
   set(notices_file "")

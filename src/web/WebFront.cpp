@@ -50,9 +50,7 @@ EM_JS(void, PagePut, (const std::uint8_t *bits, int width, int height, int x, in
 EM_JS(void, PageCursor, (int wait), { orvennaCursor(!!wait); });
 EM_JS(void, PageWords, (const char *words, int size, int width, int height, const char *notice, int noticeSize), {
     const text = (at, n) => new TextDecoder().decode(HEAPU8.slice(at, at + n));
-    orvennaWords(text(words, size), width, height);
-    if (noticeSize)
-        orvennaAnnounce(text(notice, noticeSize));
+    orvennaWords(text(words, size), width, height, noticeSize ? text(notice, noticeSize) : "");
 });
 EM_JS(void, PageFailed, (const char *what, int size, int starting), {
     orvennaFailed(new TextDecoder().decode(HEAPU8.slice(what, what + size)), !!starting);
