@@ -125,6 +125,50 @@ class Accessibility(WebTestCase):
         names = self.names(self.page)
         self.assertTrue(settled, f'missing: {sorted(wanted - names)}; still there: {sorted(gone & names)}')
 
+    def test_roles_order_and_press(self):
+        """Guards against cards a reader hears as text or not at all, things read out of their order on the
+        page, or no button to press: the press action a reader takes must play the trick as a click does."""
+        wanted = [CARD_NAMES[i] for i in self.art.deal(self.first)]
+        found = poll_until(lambda: (lambda n: n if set(wanted) <= {name for _, name in n} else None)(
+            self.walk(self.page)), 10)
+        self.assertTrue(found, f'the cards are not in the tree: {self.walk(self.page)}')
+        roles = {name: role for role, name in found}
+        for name in wanted:
+            self.assertEqual(roles[name], 'image', f'{name} is no picture to a reader')
+        # Read from the top down, left to right along a row: the first row
+        # of cards, the two lines, the second row, the footer.
+        order = [name for _, name in found if name in wanted or name in {LINES[n].text for n in ('ask1', 'ask2', 'footer')}]
+        expected = wanted[:3] + [LINES['ask1'].text, LINES['ask2'].text] + wanted[3:] + [LINES['footer'].text]
+        self.assertEqual(order, expected)
+        buttons = [name for role, name in found if role == 'button']
+        self.assertEqual(len(buttons), 1, f'buttons: {buttons}')
+        self.assertEqual(self.page.js('return document.activeElement && document.activeElement.id;'), 'press',
+                         'the page is not focused on its button from the start')
+        # A reader's press: the button's own click, with no pointer.
+        self.page.js('document.getElementById("press").click();')
+        self.page.wait_for('the thinking after the press', 10, lambda p: stage_of(p, self.art) == 1)
+
+    def walk(self, page):
+        """(role, name) of each named thing a reader finds walking the page, in the tree's order, the live
+        region left out."""
+        nodes = tree(page)
+        by_id = {n['nodeId']: n for n in nodes}
+        found = []
+
+        def visit(node):
+            name = node.get('name', {}).get('value')
+            role = node.get('role', {}).get('value')
+            if not node.get('ignored') and name and role != 'StaticText' and not in_live_region(node, by_id):
+                found.append((role, name))
+            for child in node.get('childIds', []):
+                if child in by_id:
+                    visit(by_id[child])
+
+        roots = [n for n in nodes if not n.get('parentId')]
+        for root in roots:
+            visit(root)
+        return found
+
     def test_same_words_heard_again(self):
         """Guards against a notice that says what the region already holds going unspoken: a region whose text
         stays the same says nothing."""

@@ -58,6 +58,19 @@ class Play(WebTestCase):
         self.page.click()
         self.stage(0, 'a new first deal', 10)
 
+    def test_hourglass(self):
+        """Guards against the pointer staying an arrow over the page while the figure thinks, or staying the
+        hourglass after it."""
+        cursor = 'return getComputedStyle(document.elementFromPoint(...arguments)).cursor;'
+        x, y, w, h = self.page.place()
+        middle = (x + w / 2, y + h / 2)
+        self.assertEqual(self.page.js(cursor, *middle), 'default')
+        self.page.click()
+        self.stage(1, 'the thinking', 10)
+        self.assertEqual(self.page.js(cursor, *middle), 'wait')
+        self.stage(2, 'the reveal', 2 * reveal_window()[1])
+        self.assertEqual(self.page.js(cursor, *middle), 'default')
+
     def test_keys(self):
         """Guards against Space or Enter doing nothing with the page focused from the start."""
         self.page.key(Keys.SPACE)
