@@ -79,6 +79,23 @@ class Pixels(WebTestCase):
                 self.assertIsNone(ImageChops.difference(corner, expected).getbbox(),
                                   f'corner-{zoom}x.png differs from the page at ratio {ratio}')
 
+    def test_window_narrowed(self):
+        """Guards against a page cut, or left at a zoom that no longer fits, when the browser's window narrows
+        under it: the page is drawn again at the zoom that fits, with that zoom's pictures."""
+        page = self.opened(size=(1000, 1100), ratio=3)
+        three = Art(browser.ARGS.pictures, 3)
+        page.wait_for('the first deal at a zoom of 3', LOAD_TIME, lambda p: three.card_at(p, 0, 3) is not None)
+        page.cdp('Emulation.setDeviceMetricsOverride', {'width': 400, 'height': 800, 'deviceScaleFactor': 3,
+                                                        'mobile': False})
+        two = Art(browser.ARGS.pictures, 2)
+        shown = page.wait_for('the first deal at a zoom of 2', LOAD_TIME, lambda p: two.card_at(p, 5, 2) is not None)
+        width, height = CLIENT_SIZE[0] * 2, CLIENT_SIZE[1] * 2
+        self.assertLessEqual(width, shown.width)
+        self.assertLessEqual(height, shown.height)
+        x, y, w, h = page.place()
+        self.assertLessEqual(x + w, 400 + 0.5)
+        self.assertGreaterEqual(x, -0.5)
+
     def test_phone_upright(self):
         """Guards against a page cut or scrolled in a viewport narrower than the window."""
         page = self.opened(size=PHONE, ratio=3, mobile=True)
