@@ -101,7 +101,8 @@ const TImageSet::TPicture &TImageSet::DecodedPicture(int index) const
         Unreadable(picture.Encoded.Name);
 
     const size_t count = size_t(width) * size_t(height);
-    std::vector<std::uint8_t> pixels(count), clear(Masked() ? (count + 7) / 8 : 0);
+    const size_t maskStride = Masked() ? (size_t(width) + 7) / 8 : 0;
+    std::vector<std::uint8_t> pixels(count), clear(maskStride * size_t(height));
     // Most neighbours share a colour: a pixel's four bytes are compared
     // with the last one's first, and only a new colour is looked up.
     std::uint32_t last = 0;
@@ -123,13 +124,16 @@ const TImageSet::TPicture &TImageSet::DecodedPicture(int index) const
                                              + " has colours the page's palette lacks");
             }
         }
-        if (lastIndex < 0)
-            clear[i / 8] = std::uint8_t(clear[i / 8] | (1u << (i % 8)));
+        if (lastIndex < 0) {
+            const size_t x = i % size_t(width), at = i / size_t(width) * maskStride + x / 8;
+            clear[at] = std::uint8_t(clear[at] | (1u << (x % 8)));
+        }
         else
             pixels[i] = static_cast<std::uint8_t>(lastIndex);
     }
     picture.Pixels = std::move(pixels);
     picture.Clear = std::move(clear);
+    picture.MaskStride = maskStride;
     return picture;
 }
 
@@ -137,7 +141,7 @@ int TImageSet::PixelAt(int index, int x, int y) const
 {
     const TPicture &picture = DecodedPicture(index);
     const size_t i = size_t(y) * size_t(PictureSize.Width) + size_t(x);
-    return Masked() && picture.ClearAt(i) ? -1 : picture.Pixels[i];
+    return Masked() && picture.ClearAt(x, y) ? -1 : picture.Pixels[i];
 }
 
 void TImageSet::Draw(std::uint8_t *page, std::ptrdiff_t stride, TSize pageSize, int index, TPoint at) const
@@ -154,8 +158,21 @@ void TImageSet::Draw(std::uint8_t *page, std::ptrdiff_t stride, TSize pageSize, 
             std::memcpy(to, pixels, size_t(area.Width));
             continue;
         }
-        for (int x = 0; x < area.Width; ++x)
-            if (!picture.ClearAt(from + size_t(x)))
-                to[x] = pixels[x];
+        // Eight pixels a mask byte: most of a card is opaque, and a byte
+        // with no clear pixel is one copy.
+        const std::uint8_t *const mask = picture.Clear.data() + size_t(y - at.Y) * picture.MaskStride;
+        for (int x = 0, px = area.X - at.X; x < area.Width;) {
+            const int run = std::min(8 - px % 8, area.Width - x);
+            const std::uint8_t bits = mask[px / 8];
+            if (bits == 0) {
+                std::memcpy(to + x, pixels + x, size_t(run));
+            } else if (bits != 0xff) {
+                for (int k = 0; k < run; ++k)
+                    if (!(bits & (1u << ((px + k) % 8))))
+                        to[x + k] = pixels[x + k];
+            }
+            x += run;
+            px += run;
+        }
     }
 }

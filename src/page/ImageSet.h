@@ -65,11 +65,12 @@ private:
     {
         TEncodedPicture Encoded;
         // Palette indices row after row, and for a masked set one bit a
-        // pixel, row after row, set where the page shows through (bit i of
-        // byte i / 8, the lowest first). Empty until decoded.
+        // pixel, set where the page shows through: each row whole bytes
+        // (MaskStride), pixel x bit x % 8 of byte x / 8. Empty until decoded.
         std::vector<std::uint8_t> Pixels;
         std::vector<std::uint8_t> Clear;
-        bool ClearAt(std::size_t i) const { return Clear[i / 8] & (1u << (i % 8)); }
+        std::size_t MaskStride = 0;
+        bool ClearAt(int x, int y) const { return Clear[size_t(y) * MaskStride + size_t(x) / 8] & (1u << (x % 8)); }
     };
 
     const TPicture &DecodedPicture(int index) const;
