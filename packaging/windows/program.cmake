@@ -8,7 +8,7 @@
 set(ORVENNA_WINDOWS_DIR ${CMAKE_CURRENT_LIST_DIR})
 # The icon in the sizes Windows shows in its lists, menus and task bar, put
 # together from the art's committed pictures of the icon at those sizes.
-set(ORVENNA_WINDOWS_ICON_SIZES 16 20 24 32 40 48 64 256)
+set(ORVENNA_WINDOWS_ICON_SIZES 16 20 24 32 40 48 64 128 256)
 set(ORVENNA_ICO ${PROJECT_BINARY_DIR}/packaging/windows/orvenna.ico)
 set(ORVENNA_ICON_PNGS "")
 foreach(size IN LISTS ORVENNA_WINDOWS_ICON_SIZES)
@@ -17,7 +17,8 @@ foreach(size IN LISTS ORVENNA_WINDOWS_ICON_SIZES)
   endif()
   list(APPEND ORVENNA_ICON_PNGS ${PROJECT_SOURCE_DIR}/art/figure/icon/${size}.png)
 endforeach()
-find_program(ORVENNA_HOST_PYTHON python3 REQUIRED)
+# Debian's own, which has PIL, before any other on the PATH.
+find_program(ORVENNA_HOST_PYTHON python3 HINTS /usr/bin REQUIRED)
 if(NOT TARGET orvenna_icon)
   add_custom_command(OUTPUT ${ORVENNA_ICO}
     COMMAND ${ORVENNA_HOST_PYTHON} ${ORVENNA_WINDOWS_DIR}/make-icon ${ORVENNA_ICO} ${ORVENNA_ICON_PNGS}
@@ -44,9 +45,7 @@ function(orvenna_windows_program target)
     OBJECT_DEPENDS "${ORVENNA_ICO};${ORVENNA_MANIFEST}")
   add_dependencies(${target} orvenna_icon)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
-  # Qt is compiled a function to a section, but on 64-bit Windows ld keeps
-  # every function whose object file is linked (each function's unwind
-  # entry holds on to it): --gc-sections drops only unused data
-  # (packaging/windows/README.md, "Why the exe is that size").
+  # Static (mingw-w64's runtime, libstdc++ and libgcc inside), stripped,
+  # and what nothing calls left out (the toolchain compiles for that).
   target_link_options(${target} PRIVATE -static -s -Wl,--gc-sections)
 endfunction()
