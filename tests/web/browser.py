@@ -2,17 +2,18 @@
 """The fixture of the web tests: serves a site folder on 127.0.0.1
 (packaging/web/serve.py, a free port), opens it in Debian's Chromium, headless,
 driven through chromium-driver by Selenium, and looks at the page the way a
-player would: a screenshot of the window's place, clicks and keys sent as
+player would: a screenshot of the page's place, clicks and keys sent as
 the browser's own input events, and what the page says.
 
 Each test file calls main(); CTest passes --site (the folder), --serve (the
 server script) and --pictures (pictures.json, to recognise cards and figure
-pictures on the screen), and for some tests --screenshots or --bare."""
+pictures on the screen), and for some tests --fixed-deal-site and --screenshots."""
 
 import argparse
 import base64
 import io
 import json
+import os
 import subprocess
 import sys
 import tempfile
@@ -26,13 +27,13 @@ from selenium.webdriver.common.action_chains import ActionChains
 
 ARGS = None  # set by main()
 
-# What a browser that is not a player's must not do here: the sandbox needs
-# a user other than root, the GPU is not there, and the background services
-# would knock on a closed network for ever.
-CHROMIUM_FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
+# What a browser that is not a player's must not do here: the GPU is not
+# there, and the background services would knock on a closed network for
+# ever. Chromium's sandbox needs a user other than root: as root it goes.
+CHROMIUM_FLAGS = ['--headless', '--disable-gpu', '--no-first-run',
                   '--disable-background-networking', '--disable-component-update', '--disable-sync',
                   '--disable-quic', '--disable-default-apps', '--disable-extensions',
-                  '--mute-audio', '--hide-scrollbars']
+                  '--mute-audio', '--hide-scrollbars'] + (['--no-sandbox'] if os.geteuid() == 0 else [])
 
 
 def poll_until(what, timeout, interval=0.05):
@@ -104,7 +105,7 @@ class Browser:
                        'return s && getComputedStyle(s).display !== "none" ? s.innerText : "";')
 
     def place(self):
-        """Where the window's place lies on the viewport, CSS pixels: x, y, width, height."""
+        """Where the page's place lies on the viewport, CSS pixels: x, y, width, height."""
         r = self.js('const r = document.getElementById("trick").getBoundingClientRect();'
                     'return [r.x, r.y, r.width, r.height];')
         return tuple(r)
@@ -115,14 +116,14 @@ class Browser:
         return Image.open(io.BytesIO(base64.b64decode(data))).convert('RGB')
 
     def page(self):
-        """The window's place on the screenshot: the page the program shows,
+        """The page's place on the screenshot: the page the program shows,
         in device pixels."""
         x, y, w, h = self.place()
         r = self.ratio
         return self.shot().crop((round(x * r), round(y * r), round((x + w) * r), round((y + h) * r)))
 
     def click(self, x=230, y=190):
-        """A click at (x, y), CSS pixels from the window's top-left corner."""
+        """A click at (x, y), CSS pixels from the page's top-left corner."""
         px, py, _, _ = self.place()
         for kind in ('mousePressed', 'mouseReleased'):
             self.cdp('Input.dispatchMouseEvent', {'type': kind, 'x': px + x, 'y': py + y, 'button': 'left',
@@ -177,7 +178,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--site', required=True)
     parser.add_argument('--fixed-deal-site')
-    parser.add_argument('--bare-site')
     parser.add_argument('--serve', required=True)
     parser.add_argument('--pictures', required=True)
     parser.add_argument('--screenshots')
