@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #ifndef EVENT_OBJECT_LIVEREGIONCHANGED
 #define EVENT_OBJECT_LIVEREGIONCHANGED 0x8019
@@ -112,6 +113,7 @@ void TFormWindow::Show(int how)
     ShowWindow(Window.get(), how);
     Shown = true;
     UpdateWindow(Window.get());
+    Log(Ticker.HighResolution() ? "timer-high-resolution" : "timer-plain", TTicker::NowMs());
     // The first deal is a new page too.
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Window.get(), OBJID_CLIENT, TAccessible::NoticeChild);
 }
@@ -169,6 +171,16 @@ void TFormWindow::Repaint(const TRect &area)
 void TFormWindow::SetCursor(TCursor cursor)
 {
     Hourglass = cursor == TCursor::HourGlass;
+    // Shown once the event at hand is handled (ShowCursor): Wine makes the
+    // hourglass's X cursor the first time it shows, in 3 ms, and the first
+    // tick is due 1 ms after the click.
+    CursorPending = true;
+}
+
+void TFormWindow::ShowCursor()
+{
+    if (!std::exchange(CursorPending, false))
+        return;
     // The pointer over the client takes the new cursor now, not at its next move.
     POINT at;
     if (Window && GetCursorPos(&at) && WindowFromPoint(at) == Window.get()) {
@@ -217,6 +229,9 @@ void TFormWindow::Click()
     const double at = TTicker::NowMs();
     Form->FormClick();
     Log("click", at);
+    // The hourglass after the first tick, which is due at once.
+    if (!Ticker.Armed())
+        ShowCursor();
     Tell();
 }
 
@@ -228,6 +243,7 @@ void TFormWindow::Tick()
     Form->AnimateTimerTimer();
     Ticker.EndTick();
     Log(Form->stage() == TProgramForm::TStage::Reveal ? "reveal" : "tick", at);
+    ShowCursor();
     Tell();
 }
 
@@ -411,7 +427,11 @@ LRESULT TFormWindow::Answer(UINT message, WPARAM wParam, LPARAM lParam)
             Accessible->Detach();
         if (Form)
             Form->FormDestroy();
-        PostQuitMessage(ExitStatus);
+        // A window that never showed goes as its start failed: the message
+        // loop that would end has not begun, and a quit message left behind
+        // would close the failure's box at once.
+        if (Shown)
+            PostQuitMessage(ExitStatus);
         return 0;
     case WM_NCDESTROY:
         // The window is gone: nothing destroys it again.

@@ -65,6 +65,8 @@ private:
     void Paint();
     void Click();
     void Tick();
+    // Puts the cursor the form asked for on the screen.
+    void ShowCursor();
     // Tells a screen reader of a new page, once.
     void Tell();
     void DpiChanged(UINT dpi, const RECT &suggested);
@@ -81,6 +83,7 @@ private:
 
     bool Shown = false;
     bool Hourglass = false;
+    bool CursorPending = false;
     // A click is a left press and its release inside the client.
     bool LeftPressed = false;
     int ExitStatus = 0;

@@ -52,13 +52,13 @@ void TTicker::Start(int interval)
     K = 1;
     if (!Precise && !FinePeriod)
         FinePeriod = timeBeginPeriod(1) == TIMERR_NOERROR;
-    Armed = true;
+    Running = true;
     Arm(Origin + Interval);
 }
 
 void TTicker::Stop()
 {
-    Armed = false;
+    Running = false;
     CancelWaitableTimer(Timer.get());
     if (FinePeriod) {
         timeEndPeriod(1);
@@ -79,7 +79,7 @@ bool TTicker::BeginTick()
 {
     // A signal left over from before a Stop, or one a little before its
     // time on another clock: no tick yet.
-    if (!Armed)
+    if (!Running)
         return false;
     const std::int64_t due = Origin + K * Interval;
     if (Now() < due) {

@@ -30,6 +30,7 @@ public:
     // called within a tick, from the time that tick was due.
     void Start(int interval);
     void Stop();
+    bool Armed() const { return Running; }
 
     // The timer was signalled: whether a tick is due now. If so, the tick
     // is under way until EndTick, and the next one is armed.
@@ -45,7 +46,7 @@ private:
 
     Handles::TKernel Timer;
     bool Precise = false;
-    bool Armed = false;
+    bool Running = false;
     bool InTick = false;
     // Where the fallback timer asked Windows for a 1 ms clock.
     bool FinePeriod = false;

@@ -1,0 +1,72 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The animation's ticks as the program saw them under Wine: the first
+within 3 ms of the click, every one after it 400 +- 2 ms after the one
+before, the reveal 7600 +- 10 ms after the first. The fixed-deal twin tells
+the time of each click and tick it handled (--ticks), on Windows'
+performance counter; three rounds, one after the other.
+
+  python3 tests/windows/test_ticks.py --exe orvenna.exe --pictures pictures.json \\
+      --fixed-deal orvenna_fixed_deal.exe [--prefix P]
+"""
+import statistics
+
+import wine
+from requirements import TIMING, reveal_wait
+from wine import WineTestCase
+
+DEAL_NUMBER = 2026
+ROUNDS = 3
+# How far off the ticks may come: what a user could never tell, and what a
+# timer on the performance counter keeps.
+FIRST_TICK_WITHIN_MS = 3.0
+TICK_WITHIN_MS = 2.0
+REVEAL_WITHIN_MS = 10.0
+
+
+def times(log, kinds):
+    return [float(line.split()[1]) for line in log.splitlines() if line.split()[:1] and line.split()[0] in kinds]
+
+
+class Ticks(WineTestCase):
+    def test_ticks_on_time(self):
+        program = self.shown(wine.ARGS.fixed_deal, [DEAL_NUMBER, '--ticks'])
+        firsts, intervals, reveals = [], [], []
+        for round_ in range(ROUNDS):
+            program.click()
+            self.assertTrue(program.wait_for_stage(2, self.art, reveal_wait()), 'no reveal; output:\n'
+                            + program.errors())
+            log = program.errors()
+            clicks = times(log, ('click',))
+            ticks = times(log, ('tick', 'reveal'))
+            self.assertEqual(len(clicks), 2 * round_ + 1, log)
+            self.assertEqual(len(ticks), TIMING['ticks'] * (round_ + 1), log)
+            these = ticks[-TIMING['ticks']:]
+            firsts.append(these[0] - clicks[-1])
+            intervals += [b - a for a, b in zip(these, these[1:])]
+            reveals.append(these[-1] - these[0])
+            self.assertEqual(len(times(log, ('reveal',))), round_ + 1, 'the last tick did not reveal:\n' + log)
+            # A new deal, for the next round.
+            program.click()
+            self.assertTrue(program.wait_for_stage(0, self.art, 5), 'no new deal after the reveal')
+        print(f'first tick after the click: {", ".join(f"{t:.2f}" for t in firsts)} ms')
+        print(f'intervals: median {statistics.median(intervals):.2f} ms, from {min(intervals):.2f} to '
+              f'{max(intervals):.2f} ms ({len(intervals)})')
+        print(f'reveal after the first tick: {", ".join(f"{t:.2f}" for t in reveals)} ms')
+        for first in firsts:
+            self.assertLessEqual(first, FIRST_TICK_WITHIN_MS, f'the first tick came {first:.2f} ms after the click')
+            self.assertGreaterEqual(first, 0.0)
+        for interval in intervals:
+            self.assertLessEqual(abs(interval - TIMING['tick_ms']), TICK_WITHIN_MS, f'a tick came {interval:.2f} '
+                                 'ms after the one before')
+        for reveal in reveals:
+            self.assertLessEqual(abs(reveal - TIMING['reveal_after_first_tick_ms']), REVEAL_WITHIN_MS,
+                                 f'the reveal came {reveal:.2f} ms after the first tick')
+
+
+def options(parser):
+    parser.add_argument('--fixed-deal', required=True, help='the built orvenna_fixed_deal.exe')
+
+
+if __name__ == '__main__':
+    wine.main(options)
