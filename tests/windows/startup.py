@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Start-up under Wine, orvenna.exe beside a bare Qt window built the same
-way (orvenna_bare.exe): the seconds from starting the process to its page on
+"""Start-up under Wine, orvenna.exe beside a bare Win32 window built the same
+way (orvenna_bare.exe, which paints its client white): the seconds from starting the process to its page on
 the screen (the six cards of the first deal; the bare window's white),
 read back from the X server every 5 ms. Runs them A B A B ... in one Wine
 prefix and X session and prints the medians and their ratio. With --before,
-another build of the program (against another Qt, say) takes its turn in
+another build of the program (an older commit, say) takes its turn in
 each round too, and its ratio to this one is printed.
 
   python3 tests/windows/startup.py --exe orvenna.exe --bare orvenna_bare.exe \\

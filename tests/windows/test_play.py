@@ -13,12 +13,12 @@ from e2e import RED, colour_box, stage_of
 from requirements import FIRST_SET, TIMING, reveal_wait, reveal_window
 from wine import WineTestCase
 
-# Wine's SetTimer, which Qt's timers of 400 ms run on under Windows, came
-# at most 2 ms late on an idle 2-core machine and at most 21 ms late with a
-# Qt build beside it (orvenna_winprobe timer 400 19), never early, and no
-# later at the nineteenth timeout than at the first: the ticks do not drift.
-# The reveal may come that much later than on Linux; the allowance is over
-# twice the worst seen. A reveal out of time measures Wine's timer again
+# Wine's own SetTimer of 400 ms came at most 2 ms late on an idle 2-core
+# machine and at most 21 ms late with a build beside it (orvenna_winprobe
+# timer 400 19), never early, and no later at the nineteenth timeout than at
+# the first. The program's waitable timer keeps closer time than that
+# (test_ticks.py); the reveal seen on the screen may still come that much
+# later than on Linux, and the allowance is over twice the worst seen. A reveal out of time measures Wine's timer again
 # (wine_timers) and says what it found, so that a late Wine is told from a
 # late Orvenna.
 WINE_TIMER_LATE = 0.05

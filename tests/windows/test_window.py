@@ -35,9 +35,9 @@ class Window(WineTestCase):
         fx, fy, fw, fh = map(int, found['frame'])
         ax, ay, aw, ah = map(int, found['workarea'])
         # Centred: the frame's margins to the work area differ by at most a
-        # pixel (an odd difference cannot be split evenly) across. Down, Qt
-        # places the frame by the title bar's height that Windows gives for
-        # its styles; Wine then frames it with a title bar 4 pixels taller
+        # pixel (an odd difference cannot be split evenly) across. Down, the
+        # program places the frame by the title bar's height that Windows
+        # gives for its styles; Wine then frames it with a title bar 4 pixels taller
         # (measured under Wine 10), which shifts the margins by up to that.
         # Windows' own default place for a new window is hundreds of pixels off.
         self.assertLessEqual(abs((fx - ax) - (ax + aw - fx - fw)), 1, f'not centred across: {out}')

@@ -58,7 +58,7 @@ class Zip(WineTestCase):
         exe = where / top / 'orvenna.exe'
         # Wine records the machine (its display driver, with the time it
         # looked) in the registry whenever a window of a prefix first opens:
-        # a bare Qt window opens twice first, and what Wine changes between
+        # a bare Win32 window opens twice first, and what Wine changes between
         # those two runs is Wine's doing, not the program's.
         snapshots = []
         for _ in range(2):
@@ -85,7 +85,7 @@ class Zip(WineTestCase):
 
 def options(parser):
     parser.add_argument('--zip', required=True, help='the built portable zip')
-    parser.add_argument('--bare', required=True, help='the built orvenna_bare.exe, a bare Qt window')
+    parser.add_argument('--bare', required=True, help='the built orvenna_bare.exe, a bare Win32 window')
 
 
 if __name__ == '__main__':

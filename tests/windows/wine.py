@@ -43,8 +43,8 @@ DLL_OVERRIDES = 'mscoree,mshtml=;winemenubuilder.exe=d'
 
 
 def wine_env(prefix):
-    # The session's QT_QPA_PLATFORM=xcb is for Linux programs: the Windows
-    # program gets none, as on Windows.
+    # The session's QT_QPA_PLATFORM=xcb is for the Linux programs beside:
+    # the Windows ones get none, as on Windows.
     return {'WINEPREFIX': str(prefix), 'WINEDEBUG': '-all', 'WINEDLLOVERRIDES': DLL_OVERRIDES,
             'QT_QPA_PLATFORM': ''}
 
