@@ -23,6 +23,7 @@ import unittest
 from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common import utils
 from selenium.webdriver.common.action_chains import ActionChains
 
 ARGS = None  # set by main()
@@ -46,6 +47,18 @@ def poll_until(what, timeout, interval=0.05):
         if time.monotonic() > end:
             return None
         time.sleep(interval)
+
+
+class DriverService(Service):
+    """chromium-driver reached on 127.0.0.1: a fresh Debian root may have no
+    /etc/hosts, and then no name localhost, which Selenium would ask for."""
+
+    @property
+    def service_url(self):
+        return f'http://127.0.0.1:{self.port}'
+
+    def is_connectable(self):
+        return utils.is_connectable(self.port, '127.0.0.1')
 
 
 class Server:
@@ -77,7 +90,7 @@ class Browser:
         options.add_argument(f'--window-size={size[0]},{size[1]}')
         # Every message of the page's console, read back by console().
         options.set_capability('goog:loggingPrefs', {'browser': 'ALL', 'performance': 'ALL'})
-        self.driver = webdriver.Chrome(options=options, service=Service('/usr/bin/chromedriver'))
+        self.driver = webdriver.Chrome(options=options, service=DriverService('/usr/bin/chromedriver'))
         self.driver.set_page_load_timeout(60)
         self.driver.set_script_timeout(60)
         self.cdp('Emulation.setDeviceMetricsOverride',
