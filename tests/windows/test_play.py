@@ -83,6 +83,26 @@ class Play(WineTestCase):
         program.click()
         self.assertTrue(program.wait_for_stage(0, self.art, 5), 'no new deal after the reveal')
 
+    def test_hourglass_and_clicks_while_thinking(self):
+        program = self.shown()
+        program.point_at(230, 190)
+        time.sleep(0.3)  # for the X server to show the window's own cursor
+        default = self.session.cursor()
+        program.click()
+        self.assertTrue(program.wait_for_thinking(self.art, 5), 'the figure never thought')
+        time.sleep(0.2)
+        self.assertNotEqual(self.session.cursor(), default, 'no hourglass while the figure thinks')
+        # Clicks, a double click and the keys while it thinks change nothing.
+        program.click(100, 400)
+        program.click(300, 300, repeat=2)
+        self.session.xdotool('key', 'space')
+        page = program.grab()
+        self.assertEqual(stage_of(page, self.art), 1, 'a click while thinking left the thinking page')
+        self.assertNotEqual(self.session.cursor(), default, 'the hourglass went while the figure thinks')
+        self.assertTrue(program.wait_for_stage(2, self.art, reveal_wait()), 'no reveal after clicks while thinking')
+        time.sleep(0.3)
+        self.assertEqual(self.session.cursor(), default, 'the hourglass stayed after the reveal')
+
     def test_space_and_enter(self):
         program = self.shown()
         self.session.xdotool('windowactivate', '--sync', program.window.id)
