@@ -25,6 +25,18 @@ LONG SpanKept(LONG start, LONG end, LONG at, LONG length)
 
 } // namespace
 
+SIZE Frame(SIZE client, UINT dpi)
+{
+    RECT r{0, 0, client.cx, client.cy};
+    AdjustWindowRectExForDpi(&r, Style, FALSE, ExStyle, dpi);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+int WindowZoom(UINT dpi, int maxZoom, SIZE page, const RECT &work)
+{
+    return Zoom(dpi, maxZoom, page, Frame({0, 0}, dpi), work);
+}
+
 int Zoom(UINT dpi, int maxZoom, SIZE page, SIZE frame, const RECT &work)
 {
     // dpi / 96 rounded, halves up: 144 dpi is a zoom of 2.

@@ -7,6 +7,18 @@
 
 namespace Fit {
 
+// The window's fixed dialog frame: a caption with the system menu's close
+// button, no minimise or maximise, no sizing border.
+inline constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+inline constexpr DWORD ExStyle = 0;
+
+// The window's outer size for a client of client at dpi.
+SIZE Frame(SIZE client, UINT dpi);
+
+// The zoom of a window whose page is page at zoom 1, on a monitor of dpi
+// whose work area is work: Zoom with this window's frame.
+int WindowZoom(UINT dpi, int maxZoom, SIZE page, const RECT &work);
+
 // The whole zoom nearest to dpi / 96, 1.5 going up, from 1 to maxZoom,
 // lowered while the page at that zoom (pageWidth x pageHeight at zoom 1)
 // with frame around it does not fit the work area. Never below 1.

@@ -25,10 +25,6 @@
 namespace {
 
 constexpr wchar_t ClassName[] = L"Orvenna";
-// A fixed dialog frame: a caption with the system menu's close button, no
-// minimise or maximise, no sizing border.
-constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD ExStyle = 0;
 // Rows of the page a band holds: small (22 kB at a zoom of 1), one blit each.
 constexpr int BandRows = 16;
 
@@ -76,7 +72,7 @@ TFormWindow::TFormWindow(HINSTANCE instance, std::unique_ptr<TRandomSource> rand
     Class = Handles::TWindowClass(instance, ClassName);
 
     const std::wstring caption = Wide(TProgramForm::Caption);
-    HWND window = CreateWindowExW(ExStyle, ClassName, caption.c_str(), Style, CW_USEDEFAULT, CW_USEDEFAULT,
+    HWND window = CreateWindowExW(Fit::ExStyle, ClassName, caption.c_str(), Fit::Style, CW_USEDEFAULT, CW_USEDEFAULT,
                                   DefinedSize.cx, DefinedSize.cy, nullptr, nullptr, instance, this);
     if (!window)
         throw std::runtime_error("Windows made no window");
@@ -85,7 +81,7 @@ TFormWindow::TFormWindow(HINSTANCE instance, std::unique_ptr<TRandomSource> rand
     // The monitor Windows put the new window on, at its density.
     const UINT dpi = GetDpiForWindow(window);
     const RECT work = WorkArea(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY));
-    const int zoom = Fit::Zoom(dpi, TProgramForm::MaxZoom(), DefinedSize, FrameSize(0, dpi), work);
+    const int zoom = Fit::WindowZoom(dpi, TProgramForm::MaxZoom(), DefinedSize, work);
     Form = std::make_unique<TProgramForm>(*this, EmbeddedArt(), zoom, std::move(random));
     LastItems = Words::OnPage(*Form);
     NoticeText = Wide(Words::Notice(LastItems));
@@ -103,9 +99,7 @@ TFormWindow::~TFormWindow()
 
 SIZE TFormWindow::FrameSize(int zoom, UINT dpi) const
 {
-    RECT r{0, 0, DefinedSize.cx * zoom, DefinedSize.cy * zoom};
-    AdjustWindowRectExForDpi(&r, Style, FALSE, ExStyle, dpi);
-    return {r.right - r.left, r.bottom - r.top};
+    return Fit::Frame({DefinedSize.cx * zoom, DefinedSize.cy * zoom}, dpi);
 }
 
 void TFormWindow::Show(int how)
@@ -296,7 +290,7 @@ void TFormWindow::Paint()
 void TFormWindow::DpiChanged(UINT dpi, const RECT &suggested)
 {
     const RECT work = WorkArea(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST));
-    const int zoom = Fit::Zoom(dpi, TProgramForm::MaxZoom(), DefinedSize, FrameSize(0, dpi), work);
+    const int zoom = Fit::WindowZoom(dpi, TProgramForm::MaxZoom(), DefinedSize, work);
     const SIZE frame = FrameSize(zoom, dpi);
     const POINT at = Fit::KeptWhole(work, {suggested.left, suggested.top}, frame);
     SetWindowPos(Window.get(), nullptr, at.x, at.y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
