@@ -2,13 +2,14 @@
 // What one stage, one drawing tick and one paint of the whole window cost,
 // on the real window on Qt's offscreen platform, at the zoom of its screen.
 #include "Drive.h"
-#include "desktop/ScreenKeeper.h"
+#include "desktop/ScreenFit.h"
 #include "trick/EmbeddedArt.h"
 #include "trick/RandomSource.h"
 #include "window/FormWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -20,9 +21,11 @@ namespace {
 
 std::unique_ptr<TFormWindow> MakeForm(bool shown)
 {
-    // At a ratio of 2 the page is drawn at zoom 2, as the program draws it.
-    auto form = std::make_unique<TFormWindow>(EmbeddedArt(), ZoomOn(QGuiApplication::primaryScreen()),
-                                              std::make_unique<TTwisterRandom>(1));
+    // At a ratio of 2 the page is drawn at zoom 2, as the program draws it
+    // on a screen with room for it (the offscreen platform's screen has
+    // none: it is 800 x 600 device pixels whatever the ratio).
+    const int zoom = ScreenFit::WholeZoom(QGuiApplication::primaryScreen()->devicePixelRatio(), TProgramForm::MaxZoom());
+    auto form = std::make_unique<TFormWindow>(EmbeddedArt(), zoom, std::make_unique<TTwisterRandom>(1));
     if (shown) {
         form->show();
         QApplication::processEvents();
