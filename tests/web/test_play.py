@@ -88,8 +88,9 @@ class Play(WebTestCase):
         origin = urlsplit(self.server.url).netloc
         requests = self.page.requests()
         self.assertTrue(requests, 'no request seen at all')
-        # The browser's own pages (chrome://) are no request of the page's.
-        others = [u for u in requests if urlsplit(u).scheme not in ('data', 'blob', 'chrome') and urlsplit(u).netloc != origin]
+        # The browser's own pages (chrome://, chrome-untrusted://, its new
+        # tab's) are no request of the page's.
+        others = [u for u in requests if urlsplit(u).scheme not in ('data', 'blob', 'chrome', 'chrome-untrusted') and urlsplit(u).netloc != origin]
         self.assertEqual(others, [])
         self.assertEqual(self.page.js('return document.cookie;'), '')
         self.assertEqual(self.page.js('return localStorage.length + sessionStorage.length;'), 0)
