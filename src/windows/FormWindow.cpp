@@ -55,6 +55,7 @@ HICON Icon(HINSTANCE instance, int metric)
 
 TFormWindow::TFormWindow(HINSTANCE instance, std::unique_ptr<TRandomSource> random, const TWindowOptions &options)
     : Options(options)
+    , Ticker(!options.PlainTimer)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;

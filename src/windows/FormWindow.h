@@ -26,6 +26,9 @@ struct TWindowOptions
     // program saw it (milliseconds on the performance counter), written to
     // standard error as it comes.
     bool LogTicks = false;
+    // For the tests: the plain waitable timer that older Windows falls back
+    // to, even where a high-resolution one is had.
+    bool PlainTimer = false;
 };
 
 class TFormWindow final : public TFormPlatform

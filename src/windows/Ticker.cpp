@@ -11,14 +11,15 @@
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
 
-TTicker::TTicker()
+TTicker::TTicker(bool highResolution)
 {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     Frequency = frequency.QuadPart;
     // Older Windows (and Wine before 9) refuse the flag: a plain timer then,
     // on a clock of 1 ms while it runs.
-    Timer.reset(CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS));
+    if (highResolution)
+        Timer.reset(CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS));
     Precise = Timer != nullptr;
     if (!Timer)
         Timer.reset(CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS));

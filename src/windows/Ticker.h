@@ -15,8 +15,10 @@
 class TTicker
 {
 public:
-    // Throws std::runtime_error where Windows gives no timer at all.
-    TTicker();
+    // A high-resolution timer where Windows has one and highResolution
+    // allows it, else a plain one. Throws std::runtime_error where Windows
+    // gives no timer at all.
+    explicit TTicker(bool highResolution = true);
     ~TTicker();
     TTicker(const TTicker &) = delete;
     TTicker &operator=(const TTicker &) = delete;

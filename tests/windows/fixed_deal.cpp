@@ -2,9 +2,11 @@
 // orvenna.exe with its random source started from a given number instead of
 // the clock, so that it deals the same cards every time, as the Linux
 // screenshots were dealt; with --ticks it writes to standard error when it
-// saw each click and tick, for the tests that time them.
+// saw each click and tick, for the tests that time them, and with
+// --plain-timer as well it ticks on the plain waitable timer that Windows
+// before 10 1803 gives.
 //
-//   orvenna_fixed_deal NUMBER [--ticks]
+//   orvenna_fixed_deal NUMBER [--ticks [--plain-timer]]
 #include "trick/RandomSource.h"
 #include "windows/Program.h"
 
@@ -18,11 +20,13 @@ int main(int argc, char *argv[])
     char *end = nullptr;
     const unsigned long long start = argc > 1 ? std::strtoull(argv[1], &end, 10) : 0;
     const bool ticks = argc > 2 && std::strcmp(argv[2], "--ticks") == 0;
-    if (argc < 2 || *end != '\0' || argc > 3 || (argc == 3 && !ticks)) {
-        std::fputs("usage: orvenna_fixed_deal NUMBER [--ticks]\n", stderr);
+    const bool plain = argc > 3 && std::strcmp(argv[3], "--plain-timer") == 0;
+    if (argc < 2 || *end != '\0' || argc > 4 || (argc >= 3 && !ticks) || (argc == 4 && !plain)) {
+        std::fputs("usage: orvenna_fixed_deal NUMBER [--ticks [--plain-timer]]\n", stderr);
         return 2;
     }
     TWindowOptions options;
     options.LogTicks = ticks;
+    options.PlainTimer = plain;
     return RunProgram(std::make_unique<TTwisterRandom>(start), options);
 }

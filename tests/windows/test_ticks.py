@@ -4,7 +4,9 @@
 within 3 ms of the click, every one after it 400 +- 2 ms after the one
 before, the reveal 7600 +- 10 ms after the first. The fixed-deal twin tells
 the time of each click and tick it handled (--ticks), on Windows'
-performance counter; three rounds, one after the other.
+performance counter; three rounds, one after the other, on the
+high-resolution waitable timer and on the plain one older Windows falls
+back to.
 
   python3 tests/windows/test_ticks.py --exe orvenna.exe --pictures pictures.json \\
       --fixed-deal orvenna_fixed_deal.exe [--prefix P]
@@ -30,7 +32,14 @@ def times(log, kinds):
 
 class Ticks(WineTestCase):
     def test_ticks_on_time(self):
-        program = self.shown(wine.ARGS.fixed_deal, [DEAL_NUMBER, '--ticks'])
+        self.check_ticks([], 'timer-high-resolution')
+
+    def test_ticks_on_time_on_the_plain_timer(self):
+        self.check_ticks(['--plain-timer'], 'timer-plain')
+
+    def check_ticks(self, options, kind):
+        program = self.shown(wine.ARGS.fixed_deal, [DEAL_NUMBER, '--ticks', *options])
+        self.assertIn(kind, program.errors().split(), 'not the timer meant')
         firsts, intervals, reveals = [], [], []
         for round_ in range(ROUNDS):
             program.click()
@@ -49,6 +58,7 @@ class Ticks(WineTestCase):
             # A new deal, for the next round.
             program.click()
             self.assertTrue(program.wait_for_stage(0, self.art, 5), 'no new deal after the reveal')
+        print(kind)
         print(f'first tick after the click: {", ".join(f"{t:.2f}" for t in firsts)} ms')
         print(f'intervals: median {statistics.median(intervals):.2f} ms, from {min(intervals):.2f} to '
               f'{max(intervals):.2f} ms ({len(intervals)})')
