@@ -31,6 +31,7 @@ constexpr int BandRows = 16;
 // What the window posts to itself, to do once the call at hand returned.
 constexpr UINT PressMessage = WM_APP + 1;
 constexpr UINT FailedMessage = WM_APP + 2;
+constexpr UINT DpiChangeMessage = WM_APP + 3;
 // While Windows runs a loop of its own (the frame dragged, the system menu
 // open), a plain timer looks at the animation's timer.
 constexpr UINT_PTR PollTimer = 1;
@@ -111,6 +112,8 @@ void TFormWindow::Show(int how)
     Log(Ticker.HighResolution() ? "timer-high-resolution" : "timer-plain", TTicker::NowMs());
     // The first deal is a new page too.
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Window.get(), OBJID_CLIENT, TAccessible::NoticeChild);
+    if (Options.DpiChange)
+        PostMessageW(Window.get(), DpiChangeMessage, 0, 0);
 }
 
 int TFormWindow::Run()
@@ -388,6 +391,17 @@ LRESULT TFormWindow::Answer(UINT message, WPARAM wParam, LPARAM lParam)
         ExitStatus = 1;
         DestroyWindow(window);
         return 0;
+    case DpiChangeMessage: {
+        // What Windows sends when the monitor's density changes: the new
+        // DPI and the frame scaled to it from where it is.
+        const UINT from = GetDpiForWindow(window), to = Options.DpiChange;
+        RECT r;
+        GetWindowRect(window, &r);
+        RECT suggested{r.left, r.top, r.left + MulDiv(r.right - r.left, int(to), int(from)),
+                       r.top + MulDiv(r.bottom - r.top, int(to), int(from))};
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+        return 0;
+    }
     case WM_DPICHANGED:
         DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
         return 0;

@@ -29,6 +29,10 @@ struct TWindowOptions
     // For the tests: the plain waitable timer that older Windows falls back
     // to, even where a high-resolution one is had.
     bool PlainTimer = false;
+    // For the tests: once the first deal shows, the window is told its
+    // monitor went to this density (WM_DPICHANGED, with the rectangle
+    // Windows would suggest), as Wine never tells it; 0 for never.
+    UINT DpiChange = 0;
 };
 
 class TFormWindow final : public TFormPlatform

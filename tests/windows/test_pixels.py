@@ -15,7 +15,7 @@ from PIL import ImageChops
 
 import wine
 from e2e import Art, colours, red_line, stage_of
-from requirements import CLIENT_SIZE
+from requirements import CAPTION, CLIENT_SIZE
 from screenshots import CORNER, client_in, committed
 from wine import WineTestCase
 from xsession import poll_until
@@ -65,6 +65,33 @@ class PixelsAt192(WineTestCase):
         corner = page.crop(tuple(v * 2 for v in CORNER))
         self.assertIsNone(ImageChops.difference(corner, committed(wine.ARGS.screenshots, 'corner-2x.png')).getbbox(),
                           'corner-2x.png differs from the page at 192 dpi')
+
+
+class PixelsAfterADensityChange(WineTestCase):
+    """The monitor goes from 96 to 192 dpi while the window is open
+    (WM_DPICHANGED, which the twin sends itself as Windows would: Wine never
+    does): the page is drawn again at a zoom of 2, sharp, the window grows
+    to hold it and stays whole on the work area."""
+    SCREEN = (2560, 1600)
+    ZOOM = 2
+
+    def test_zoom_2_after_the_change(self):
+        program = self.start(wine.ARGS.fixed_deal, [DEAL_NUMBER, '--dpi-change', 192])
+        page = poll_until(lambda: (lambda p: p if self.art.card_at(p, 0, 2) is not None else None)(program.grab()),
+                          30, interval=0.02)
+        self.assertIsNotNone(page, 'never saw the first deal at a zoom of 2; output:\n' + program.errors())
+        width, height = program.size()
+        self.assertGreaterEqual((width, height), (CLIENT_SIZE[0] * 2, CLIENT_SIZE[1] * 2))
+        self.assertLessEqual(colours(page), Art(wine.ARGS.pictures, 2).colours() | Art(wine.ARGS.pictures).colours())
+        corner = page.crop(tuple(v * 2 for v in CORNER))
+        self.assertIsNone(ImageChops.difference(corner, committed(wine.ARGS.screenshots, 'corner-2x.png')).getbbox(),
+                          'corner-2x.png differs from the page after the change')
+        status, found, out = self.probe('window', CAPTION)
+        self.assertEqual(status, 0, out)
+        fx, fy, fw, fh = map(int, found['frame'])
+        ax, ay, aw, ah = map(int, found['workarea'])
+        self.assertTrue(ax <= fx and ay <= fy and fx + fw <= ax + aw and fy + fh <= ay + ah,
+                        f'the window is not whole on the work area: {out}')
 
 
 def options(parser):
