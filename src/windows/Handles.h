@@ -96,13 +96,6 @@ public:
     T *get() const { return Object; }
     T *operator->() const { return Object; }
     explicit operator bool() const { return Object != nullptr; }
-    // Where a function that hands out a reference writes it.
-    T **Out()
-    {
-        if (Object)
-            std::exchange(Object, nullptr)->Release();
-        return &Object;
-    }
 
 private:
     T *Object = nullptr;
