@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -18,7 +19,7 @@ const std::uint8_t White = static_cast<std::uint8_t>(Palette::IndexOf(Rgb(255, 2
 TPage::TPage(TSize designSize, int zoom, TInkLookup ink)
     : Design(designSize)
     , PageZoom(zoom)
-    , InkOf(ink)
+    , InkOf(std::move(ink))
     , Pixels(size_t(designSize.Width) * size_t(designSize.Height) * size_t(zoom) * size_t(zoom), White)
 {
     SetFont(Points, Rgb(0, 0, 0));

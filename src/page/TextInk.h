@@ -6,6 +6,7 @@
 #include "page/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 // The box is the text's full advance wide and reaches from its highest row of
@@ -27,4 +28,4 @@ struct TTextInk
 
 // Where a page takes a text's ink from: the ink of text (UTF-8) at
 // pixelSize, or null when there is none.
-using TInkLookup = const TTextInk *(*)(std::string_view text, int pixelSize);
+using TInkLookup = std::function<const TTextInk *(std::string_view text, int pixelSize)>;

@@ -3,7 +3,6 @@
 // it paints from.
 #include "trick/ProgramUnit.h"
 
-#include "trick/PrerenderedLines.h"
 #include "trick/Texts.h"
 
 #include <exception>
@@ -118,11 +117,18 @@ void TProgramForm::LoadArt(int zoom)
     ArtZoom = zoom;
 }
 
+std::unique_ptr<TPage> TProgramForm::MakePage() const
+{
+    return std::make_unique<TPage>(DefinedSize, ArtZoom, [&art = Art](std::string_view text, int pixelSize) {
+        return art.Ink(text, pixelSize);
+    });
+}
+
 void TProgramForm::FormCreate()
 {
     if (!Random)
         Random = std::make_unique<TTwisterRandom>(TTwisterRandom::ClockStart());
-    Page = std::make_unique<TPage>(DefinedSize, ArtZoom, PrerenderedLines::Find);
+    Page = MakePage();
     ShowStage(TStage::FirstDeal);
 }
 
@@ -289,7 +295,7 @@ void TProgramForm::SetZoom(int zoom)
     LoadArt(zoom);
     // Everything the page shows is drawn again from the trick's state, in
     // the order it was first drawn.
-    Page = std::make_unique<TPage>(DefinedSize, ArtZoom, PrerenderedLines::Find);
+    Page = MakePage();
     switch (Stage) {
     case TStage::FirstDeal:
         DrawLine(Texts::Ask1);

@@ -72,6 +72,8 @@ public:
     // Null once the window has gone.
     const TPage *page() const { return Page.get(); }
     int zoom() const { return ArtZoom; }
+    // Where the pictures and the lines' ink come from.
+    const TArt &art() const { return Art; }
     // The animation timer as the form set it.
     int timerInterval() const { return AnimateTimer.Interval; }
     bool timerEnabled() const { return AnimateTimer.Enabled; }
@@ -107,6 +109,8 @@ private:
     // Puts what changed on the screen at once.
     void ShowPage();
     void LoadArt(int zoom);
+    // A white page at the zoom, its lines' ink from the art.
+    std::unique_ptr<TPage> MakePage() const;
     template <typename TStep>
     void Guarded(TStep step);
 

@@ -3,7 +3,6 @@
 #include "trick/Words.h"
 
 #include "page/Page.h"
-#include "trick/PrerenderedLines.h"
 #include "trick/ProgramUnit.h"
 #include "trick/Texts.h"
 
@@ -14,9 +13,9 @@ namespace Words {
 
 namespace {
 
-TRect BoxOf(const TPage &page, const TTextLine &line)
+TRect BoxOf(const TProgramForm &form, const TPage &page, const TTextLine &line)
 {
-    const TTextInk *ink = PrerenderedLines::Find(line.Text, PixelsFromPoints(line.Points) * page.Zoom());
+    const TTextInk *ink = form.art().Ink(line.Text, PixelsFromPoints(line.Points) * page.Zoom());
     return ink ? ink->Box.Translated(line.PlaceOn(page.DesignSize()) * page.Zoom()) : TRect();
 }
 
@@ -30,7 +29,7 @@ std::vector<TItem> OnPage(const TProgramForm &form)
         return items;
     const int zoom = page->Zoom();
     const auto line = [&](const TTextLine &shown, TItem::TKind kind) {
-        items.push_back({kind, std::string(shown.Text), BoxOf(*page, shown)});
+        items.push_back({kind, std::string(shown.Text), BoxOf(form, *page, shown)});
     };
     const auto cards = [&] {
         for (int slot = 0; slot < CardSet::SlotCount; ++slot)

@@ -97,6 +97,11 @@ public:
         }
     }
 
+    const TTextInk *Ink(std::string_view text, int pixelSize) const override
+    {
+        return EmbeddedArt().Ink(text, pixelSize);
+    }
+
     std::vector<TEncodedPicture> Pictures(std::string_view set, int zoom) const override
     {
         std::vector<TEncodedPicture> pictures = EmbeddedArt().Pictures(set, zoom);

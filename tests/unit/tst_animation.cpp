@@ -45,6 +45,10 @@ public:
         }
         return pictures;
     }
+    const TTextInk *Ink(std::string_view text, int pixelSize) const override
+    {
+        return EmbeddedArt().Ink(text, pixelSize);
+    }
 
 private:
     int Broken;
