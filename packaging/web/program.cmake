@@ -2,8 +2,9 @@
 # orvenna_web_site(TARGET SITE [NOTICES file]): links a program of the
 # browser's front end (orvenna, and for the tests its fixed-deal twin) and
 # puts it into a site folder of static files: index.html (ours, from
-# index.html.in), the program's .js and .wasm, a pack of the pictures for
-# each zoom (art/<k>x.pack, of which the page fetches the one it draws at),
+# index.html.in), the program's .js and .wasm, a pack of the pictures and
+# the lines' ink for each zoom (art/<k>x.pack, of which the page fetches the
+# one it draws at),
 # the icons, the app's manifest, the service worker that keeps the site for
 # offline play (its version the files' hash), and a brotli and a gzip copy
 # of each file where they are smaller.
@@ -28,10 +29,12 @@ foreach(zoom IN LISTS ORVENNA_ZOOMS)
     endif()
   endforeach()
   set(pack ${PROJECT_BINARY_DIR}/art-packs/${zoom}x.pack)
+  set(texts ${PROJECT_SOURCE_DIR}/src/trick/Texts.h)
+  set(ink ${PROJECT_SOURCE_DIR}/src/trick/PrerenderedInk.h)
   add_custom_command(OUTPUT ${pack}
-    COMMAND ${ORVENNA_HOST_PYTHON} ${ORVENNA_WEB_DIR}/pack_art.py ${pack} ${entries}
-    DEPENDS ${pngs} ${ORVENNA_WEB_DIR}/pack_art.py
-    COMMENT "Packing the pictures of zoom ${zoom}" VERBATIM)
+    COMMAND ${ORVENNA_HOST_PYTHON} ${ORVENNA_WEB_DIR}/pack_art.py ${pack} ${zoom} ${texts} ${ink} ${entries}
+    DEPENDS ${pngs} ${texts} ${ink} ${ORVENNA_WEB_DIR}/pack_art.py
+    COMMENT "Packing the pictures and the lines' ink of zoom ${zoom}" VERBATIM)
   list(APPEND ORVENNA_WEB_PACKS ${pack})
 endforeach()
 add_custom_target(orvenna_art_packs DEPENDS ${ORVENNA_WEB_PACKS})

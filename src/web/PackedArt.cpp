@@ -1,10 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading the page's pack of pictures.
+// Reading the page's pack of pictures and ink.
 #include "web/PackedArt.h"
 
 #include <charconv>
 #include <stdexcept>
 #include <utility>
+
+TPackedArt::TLine TPackedArt::Line(int zoom, std::string_view entry, const std::uint8_t *bits)
+{
+    // "<pixel size> <x> <y> <width> <height> <bytes a row> <text's bytes>\n",
+    // the text, the rows.
+    const auto broken = [zoom] { return std::runtime_error("art/" + std::to_string(zoom) + "x.pack: a line's ink broken"); };
+    int numbers[7] = {};
+    const char *at = entry.data(), *const end = entry.data() + entry.size();
+    for (int &number : numbers) {
+        const auto [next, error] = std::from_chars(at, end, number);
+        if (error != std::errc{} || next == end)
+            throw broken();
+        at = next + 1; // the space, or the newline after the last
+    }
+    const auto [pixelSize, x, y, width, height, stride, textBytes] = numbers;
+    const std::size_t head = std::size_t(at - entry.data());
+    if (width < 0 || height < 0 || stride < 0 || textBytes < 0 || std::size_t(textBytes) > entry.size() - head
+        || std::size_t(stride) * std::size_t(height) != entry.size() - head - std::size_t(textBytes)
+        || stride < (width + 7) / 8)
+        throw broken();
+    return {std::string(entry.substr(head, std::size_t(textBytes))), pixelSize,
+            {TRect(x, y, width, height), stride, bits + head + std::size_t(textBytes)}};
+}
 
 void TPackedArt::Add(int zoom, std::vector<std::uint8_t> bytes)
 {
@@ -31,14 +54,26 @@ void TPackedArt::Add(int zoom, std::vector<std::uint8_t> bytes)
             throw std::runtime_error("art/" + std::to_string(zoom) + "x.pack: no pack of pictures");
         if (size > bytes.size() - offset)
             throw std::runtime_error("art/" + std::to_string(zoom) + "x.pack: cut short");
-        pack.Pictures.push_back(
-            {set, "art/" + set + "/" + std::to_string(zoom) + "x/" + number + ".png", offset, size});
+        if (set == "ink")
+            pack.Lines.push_back(Line(zoom, all.substr(offset, size), bytes.data() + offset));
+        else
+            pack.Pictures.push_back(
+                {set, "art/" + set + "/" + std::to_string(zoom) + "x/" + number + ".png", offset, size});
         offset += size;
     }
     if (pack.Pictures.empty() || offset != bytes.size())
         throw std::runtime_error("art/" + std::to_string(zoom) + "x.pack: not the pack of pictures it should be");
     pack.Bytes = std::move(bytes);
     Packs[zoom] = std::move(pack);
+}
+
+const TTextInk *TPackedArt::Ink(std::string_view text, int pixelSize) const
+{
+    for (const auto &[zoom, pack] : Packs)
+        for (const TLine &line : pack.Lines)
+            if (line.PixelSize == pixelSize && line.Text == text)
+                return &line.Ink;
+    return nullptr;
 }
 
 std::vector<TEncodedPicture> TPackedArt::Pictures(std::string_view set, int zoom) const

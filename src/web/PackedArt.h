@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The pictures of one zoom as the page fetches them: one file a zoom,
-// art/<k>x.pack, that packaging/web/pack_art.py writes from the committed
-// PNG files.
+// The pictures and the lines' ink of one zoom as the page fetches them: one
+// file a zoom, art/<k>x.pack, that packaging/web/pack_art.py writes from the
+// committed PNG files and src/trick/PrerenderedInk.h.
 #pragma once
 
 #include "trick/Art.h"
@@ -12,8 +12,11 @@
 #include <string_view>
 #include <vector>
 
-// The pack: a text head, a line a picture ("<set> <NN> <bytes>"), ended by an
-// empty line, then the PNG files' bytes one after the other in that order.
+// The pack: a text head, a line an entry ("<set> <NN> <bytes>" for a
+// picture, "ink <NN> <bytes>" for a line's ink), ended by an empty line, then
+// the entries' bytes one after the other in that order. A line's entry is a
+// head "<pixel size> <x> <y> <width> <height> <bytes a row> <text's bytes>"
+// and a newline, its text, then its rows of ink.
 class TPackedArt final : public TArt
 {
 public:
@@ -23,8 +26,12 @@ public:
     bool Holds(int zoom) const { return Packs.count(zoom) != 0; }
 
     std::vector<TEncodedPicture> Pictures(std::string_view set, int zoom) const override;
+    const TTextInk *Ink(std::string_view text, int pixelSize) const override;
 
 private:
+    struct TLine;
+    static TLine Line(int zoom, std::string_view entry, const std::uint8_t *bits);
+
     struct TPicture
     {
         std::string Set;
@@ -32,10 +39,17 @@ private:
         std::size_t Offset;
         std::size_t Size;
     };
+    struct TLine
+    {
+        std::string Text;
+        int PixelSize;
+        TTextInk Ink; // its bits in the pack's bytes
+    };
     struct TPack
     {
         std::vector<std::uint8_t> Bytes;
         std::vector<TPicture> Pictures;
+        std::vector<TLine> Lines;
     };
     std::map<int, TPack> Packs;
 };

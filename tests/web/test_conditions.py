@@ -44,15 +44,6 @@ def cut_short(name):
     return cut
 
 
-def cut_short_plain(name):
-    """A change to a site: name, which has no compressed copies, cut to its first half."""
-    def cut(site):
-        path = os.path.join(site, name)
-        with open(path, 'r+b') as f:
-            f.truncate(os.path.getsize(path) // 2)
-    return cut
-
-
 def corrupt_picture(site):
     """A change to a site: the pictures' pack whole, but the bytes of its first picture past the PNG header
     turned over (a broken build, or a host that changed the file)."""
@@ -64,6 +55,10 @@ def corrupt_picture(site):
             data[at] ^= 0x5a
         f.seek(0)
         f.write(data)
+    # The copies a server sends in its place go with it: the lines' ink
+    # makes the pack worth compressing.
+    for suffix in ('.gz', '.br'):
+        os.remove(path + suffix)
 
 
 # What is wrong with the site, what the page says then, and what its detail
@@ -73,7 +68,7 @@ BROKEN_SITES = [
     ('the program\'s code cut short', cut_short('orvenna.wasm'), NOT_LOADED, None),
     ('emscripten\'s runtime missing', removed('orvenna.js'), SCRIPT_MISSING.format('orvenna.js'), None),
     ('the pictures missing', lambda site: os.remove(os.path.join(site, 'art', '1x.pack')), PICTURES_BROKEN, '404'),
-    ('the pictures cut short', cut_short_plain(os.path.join('art', '1x.pack')), PICTURES_BROKEN, None),
+    ('the pictures cut short', cut_short(os.path.join('art', '1x.pack')), PICTURES_BROKEN, None),
     ('a picture corrupt', corrupt_picture, PICTURES_BROKEN, None),
 ]
 
