@@ -5,6 +5,7 @@
 #include "page/ImageSet.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -97,15 +98,23 @@ void Convert(const std::uint8_t *from, std::uint8_t *to, int count, TPixelFormat
             std::memcpy(to + 4 * x, &word, 4);
         }
         break;
-    case TPixelFormat::Rgba8888:
-        for (int x = 0; x < count; ++x) {
-            const TRgb c = colours[from[x]];
-            to[4 * x] = std::uint8_t(RedOf(c));
-            to[4 * x + 1] = std::uint8_t(GreenOf(c));
-            to[4 * x + 2] = std::uint8_t(BlueOf(c));
-            to[4 * x + 3] = 0xff;
-        }
+    case TPixelFormat::Rgba8888: {
+        // Each entry's four bytes R, G, B, 255 made once: a pixel is then one
+        // copy, as in the 32-bit words above.
+        static const std::array<std::uint32_t, Palette::Size> bytes = [&colours] {
+            std::array<std::uint32_t, Palette::Size> table{};
+            for (int i = 0; i < Palette::Size; ++i) {
+                const TRgb c = colours[size_t(i)];
+                const std::uint8_t rgba[4] = {std::uint8_t(RedOf(c)), std::uint8_t(GreenOf(c)),
+                                              std::uint8_t(BlueOf(c)), 0xff};
+                std::memcpy(&table[size_t(i)], rgba, 4);
+            }
+            return table;
+        }();
+        for (int x = 0; x < count; ++x)
+            std::memcpy(to + 4 * x, &bytes[from[x]], 4);
         break;
+    }
     }
 }
 
