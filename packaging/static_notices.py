@@ -8,6 +8,7 @@ import json
 import os
 import re
 import subprocess
+import sys
 
 WRITTEN_OFFER = (
     "Written offer: for three years from the day you received this program, and for as long as "
@@ -21,6 +22,22 @@ def read(path):
     with open(path, encoding="utf-8", errors="replace") as f:
         return f.read().rstrip() + "\n"
 
+
+
+def copyright_of(path, command):
+    """A Debian copyright file's text; the script stops, naming command
+    (the ./dev command that installs its package), where it is missing."""
+    if not os.path.exists(path):
+        sys.exit(f"notices: {path} is missing: {command} installs the package it comes with")
+    return read(path)
+
+
+def licence_paragraphs(text, names):
+    """The stand-alone licence paragraphs of a Debian copyright file named
+    names, as they stand there."""
+    paragraphs = text.split("\n\n")
+    return "\n\n".join(p.strip("\n") for p in paragraphs
+                       if p.startswith("License: ") and p.split("\n")[0][len("License: "):].strip() in names) + "\n"
 
 def dpkg_version(package):
     try:

@@ -12,7 +12,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from static_notices import WRITTEN_OFFER, built_commit, dpkg_source, dpkg_version, read, write  # noqa: E402
+import static_notices  # noqa: E402
+from static_notices import WRITTEN_OFFER, built_commit, dpkg_source, dpkg_version, licence_paragraphs, read, write  # noqa: E402
 
 STB = "/usr/share/doc/libstb-dev/copyright"
 EMSCRIPTEN = "/usr/share/doc/emscripten/copyright"
@@ -20,17 +21,7 @@ FACE = "/usr/share/doc/fonts-paratype/copyright"
 
 
 def copyright_of(path):
-    if not os.path.exists(path):
-        sys.exit(f"notices: {path} is missing: ./dev web installs the package it comes with")
-    return read(path)
-
-
-def licence_paragraphs(text, names):
-    """The stand-alone licence paragraphs of a Debian copyright file named
-    names, as they stand there."""
-    paragraphs = text.split("\n\n")
-    return "\n\n".join(p.strip("\n") for p in paragraphs
-                       if p.startswith("License: ") and p.split("\n")[0][len("License: "):].strip() in names) + "\n"
+    return static_notices.copyright_of(path, "./dev web")
 
 
 def notices(args):

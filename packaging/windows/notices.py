@@ -17,7 +17,8 @@ import sys
 
 # The part the web site's notices share (packaging/static_notices.py).
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from static_notices import WRITTEN_OFFER, built_commit, dpkg_source, dpkg_version, read, write  # noqa: E402
+import static_notices  # noqa: E402
+from static_notices import WRITTEN_OFFER, built_commit, dpkg_source, dpkg_version, licence_paragraphs, read, write  # noqa: E402
 
 DOC = "/usr/share/doc"
 STB = f"{DOC}/libstb-dev/copyright"
@@ -27,17 +28,7 @@ FACE = f"{DOC}/fonts-paratype/copyright"
 
 
 def copyright_of(path):
-    if not os.path.exists(path):
-        sys.exit(f"notices: {path} is missing: ./dev windows installs the package it comes with")
-    return read(path)
-
-
-def licence_paragraphs(text, names):
-    """The stand-alone licence paragraphs of a Debian copyright file named
-    names, as they stand there."""
-    paragraphs = text.split("\n\n")
-    return "\n\n".join(p.strip("\n") for p in paragraphs
-                       if p.startswith("License: ") and p.split("\n")[0][len("License: "):].strip() in names) + "\n"
+    return static_notices.copyright_of(path, "./dev windows")
 
 
 def runtime_exception(text):
