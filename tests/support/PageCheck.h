@@ -8,6 +8,7 @@
 #include "page/Geometry.h"
 #include "page/ImageSet.h"
 #include "page/Page.h"
+#include "page/Palette.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -18,6 +19,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace PageCheck {
@@ -173,6 +176,24 @@ inline QString StrayPixel(const QImage &page, const std::vector<QRect> &allowed)
 inline QRect InkArea(QSize page, const Req::TLine &line, int zoom = 1)
 {
     return LoneLine(page, line, zoom).Ink;
+}
+
+// The colour of one pixel of a front end's buffer, as the page wrote it in
+// format; a canvas' bytes keep their own alpha, which the page sets to 255.
+inline QRgb ShownIn(const std::uint8_t *pixel, TPixelFormat format)
+{
+    switch (format) {
+    case TPixelFormat::Indexed8:
+        return Palette::Entries()[*pixel];
+    case TPixelFormat::Xrgb32: {
+        QRgb word = 0;
+        std::memcpy(&word, pixel, 4);
+        return word;
+    }
+    case TPixelFormat::Rgba8888:
+        return qRgba(pixel[0], pixel[1], pixel[2], pixel[3]);
+    }
+    return 0;
 }
 
 } // namespace PageCheck

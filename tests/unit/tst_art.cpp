@@ -533,18 +533,7 @@ void TestArt::pagePaintsAnyPartAsComposed()
                         QFAIL(qPrintable(QStringLiteral("(%1, %2) painted outside the area").arg(onPage.x()).arg(onPage.y())));
                 continue;
             }
-            QRgb shown = 0;
-            switch (TPixelFormat(format)) {
-            case TPixelFormat::Indexed8:
-                shown = Palette::Entries()[*p];
-                break;
-            case TPixelFormat::Xrgb32:
-                std::memcpy(&shown, p, 4);
-                break;
-            case TPixelFormat::Rgba8888:
-                shown = p[3] == 255 ? qRgb(p[0], p[1], p[2]) : 0;
-                break;
-            }
+            const QRgb shown = PageCheck::ShownIn(p, TPixelFormat(format));
             // Past the page, white.
             const QRgb expected = composed.rect().contains(onPage) ? composed.pixel(onPage) : qRgb(255, 255, 255);
             if (shown != expected)

@@ -419,19 +419,7 @@ void TestStages::paintNeverChangesState()
             for (int y = 0; y < area.height(); ++y)
                 for (int x = 0; x < area.width(); ++x) {
                     const std::uint8_t *p = buffer.data() + size_t((y * area.width() + x) * bytes);
-                    QRgb shown = 0;
-                    switch (TPixelFormat(format)) {
-                    case TPixelFormat::Indexed8:
-                        shown = Palette::Entries()[*p];
-                        break;
-                    case TPixelFormat::Xrgb32:
-                        std::memcpy(&shown, p, 4);
-                        break;
-                    case TPixelFormat::Rgba8888:
-                        QCOMPARE(int(p[3]), 255);
-                        shown = qRgb(p[0], p[1], p[2]);
-                        break;
-                    }
+                    const QRgb shown = PageCheck::ShownIn(p, TPixelFormat(format));
                     const QPoint at(area.x() + x, area.y() + y);
                     const QRgb want = page.rect().contains(at) ? page.pixel(at) : qRgb(255, 255, 255);
                     if (shown != want)
